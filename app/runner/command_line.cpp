@@ -1,0 +1,97 @@
+#include "app/runner/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lumen::app {
+
+namespace {
+
+std::optional<double> ParseNumber(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: lumen-drift [--headless] [--seconds S] [--trace] [--data-dir DIR] [--dump-prefs]\n"
+           "                   [--script FILE] [--screenshot T:FILE]... [--level N] [--shot DEG]\n"
+           "                   [--release T]";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& c = r.line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = "missing value for " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--trace") c.trace = true;
+        else if (a == "--dump-prefs") c.dumpPrefs = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--seconds") {
+            if (!value(v)) return r;
+            auto n = ParseNumber(v);
+            if (!n || *n < 0) { r.error = "bad value for --seconds: \"" + v + "\" (a number of seconds >= 0)"; return r; }
+            c.seconds = *n;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) { r.error = "bad value for --data-dir: empty path"; return r; }
+            c.dataDir = v;
+        } else if (a == "--script") {
+            if (!value(v)) return r;
+            if (v.empty()) { r.error = "bad value for --script: empty path"; return r; }
+            c.script = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            const auto colon = v.find(':');
+            auto t = colon == std::string::npos ? std::nullopt : ParseNumber(v.substr(0, colon));
+            if (!t || *t < 0 || colon + 1 >= v.size()) {
+                r.error = "bad value for --screenshot: \"" + v + "\" (expected T:FILE, T seconds of game time)";
+                return r;
+            }
+            c.screenshots.push_back({*t, v.substr(colon + 1)});
+        } else if (a == "--level") {
+            if (!value(v)) return r;
+            auto n = ParseInt(v);
+            if (!n || *n < 0) { r.error = "bad value for --level: \"" + v + "\" (a level index from 0)"; return r; }
+            c.level = *n;
+        } else if (a == "--shot") {
+            if (!value(v)) return r;
+            auto n = ParseNumber(v);
+            if (!n) { r.error = "bad value for --shot: \"" + v + "\" (an angle in degrees)"; return r; }
+            c.shot = *n;
+        } else if (a == "--release") {
+            if (!value(v)) return r;
+            auto n = ParseNumber(v);
+            if (!n || *n < 0) { r.error = "bad value for --release: \"" + v + "\" (seconds of game time >= 0)"; return r; }
+            c.release = *n;
+        } else {
+            r.error = "unknown argument: " + a;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace lumen::app

@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line (also used by the tests and tools).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumen::app {
+
+struct Screenshot {
+    double gameTime = 0;
+    std::string file;
+};
+
+struct CommandLine {
+    bool headless = false;
+    double seconds = 10.0;
+    bool trace = false;
+    std::string dataDir;  // empty: the platform's per-user data folder
+    bool dumpPrefs = false;
+    std::string script;
+    std::vector<Screenshot> screenshots;
+    std::optional<int> level;
+    std::optional<double> shot;
+    std::optional<double> release;
+    bool help = false;
+};
+
+struct ParseResult {
+    CommandLine line;
+    std::string error;  // one line naming the argument; empty when parsing succeeded
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace lumen::app

@@ -1,0 +1,86 @@
+#include "app/runner/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/runner/command_line.h"
+#include "content/game_start.h"
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace lumen::app {
+
+namespace {
+
+const char* KindName(PreferenceStore::Kind k) {
+    switch (k) {
+        case PreferenceStore::Kind::Int: return "int";
+        case PreferenceStore::Kind::Float: return "float";
+        case PreferenceStore::Kind::String: return "string";
+    }
+    return "?";
+}
+
+int DumpPrefs(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / "prefs.sqlite3";
+    if (!std::filesystem::exists(file)) {
+        std::fprintf(stderr, "lumen-drift: no preference store in --data-dir %s\n", dataDir.string().c_str());
+        return 2;
+    }
+    PreferenceStore store(file);
+    for (const auto& e : store.Entries()) std::printf("%s\t%s\t%s\n", e.key.c_str(), KindName(e.kind), e.value.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "lumen-drift: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLine& cmd = parsed.line;
+    if (cmd.help) {
+        std::puts(Usage().c_str());
+        return 0;
+    }
+    if (cmd.headless) {
+        // No display, no sound card: SDL's offscreen video with the software renderer, and
+        // the dummy audio driver. Explicit settings in the environment win.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+    }
+    std::string dataDir = cmd.dataDir.empty() ? Application::DefaultDataDir() : cmd.dataDir;
+    if (cmd.dumpPrefs) return DumpPrefs(dataDir);
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "lumen-drift: cannot create --data-dir %s: %s\n", dataDir.c_str(), ec.message().c_str());
+            return 2;
+        }
+    }
+
+    log::SetTraceEnabled(cmd.trace);
+    EngineOptions options;
+    options.headless = cmd.headless;
+    options.fixedFrameSeconds = cmd.headless ? 1.0 / 60.0 : 0.0;
+    options.dataDir = dataDir;
+    Engine engine(options);
+
+    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release};
+    if (!content::StartGame(start)) return 2;
+
+    if (cmd.headless) engine.RunFor(cmd.seconds);
+    else engine.RunFor(cmd.seconds);  // replaced by the windowed loop once the window exists
+    engine.Shutdown();
+    return 0;
+}
+
+}  // namespace lumen::app

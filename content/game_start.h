@@ -1,0 +1,19 @@
+#pragma once
+// What the command line asks of a run, handed to the content that builds the game.
+#include <optional>
+#include <string>
+
+namespace lumen::content {
+
+struct GameStart {
+    bool headless = true;
+    std::optional<int> level;      // play this level on its own
+    std::optional<double> shot;    // fire the first shot at this angle
+    std::optional<double> release; // ... at this game time
+};
+
+/// Registers the game's scenes and systems on the current engine and loads the first scene.
+/// Returns false (with the reason logged) when the game cannot start.
+bool StartGame(const GameStart& start);
+
+}  // namespace lumen::content

@@ -1,0 +1,38 @@
+#pragma once
+// Application services: identity, addresses, pause/quit, local date and time.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace lumen::Application {
+
+/// e.g. "com.quorla.LumenDrift"
+std::string Identifier();
+std::string Version();
+/// Where the preference store and the sandbox files live.
+std::string DataDir();
+bool IsHeadless();
+
+/// Opens an address with the platform (SDL_OpenURL on desktop; logged only when headless).
+void OpenURL(const std::string& url);
+/// Asks the frame loop to end after this frame; components get OnApplicationQuit first.
+void Quit();
+bool QuitRequested();
+
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool operator==(const LocalDateTime&) const = default;
+};
+/// Local wall-clock date and time (or the test clock, when one is set).
+LocalDateTime Now();
+/// Seconds since the epoch of a local date-time, with fractions (for differences).
+double ToSeconds(const LocalDateTime& t);
+/// Replaces the wall clock (tests); an empty function restores it.
+void SetClock(std::function<LocalDateTime()> clock);
+
+}  // namespace lumen::Application
+
+namespace lumen::Application {
+/// The platform's per-user data folder for this game (created), or "" when there is none.
+std::string DefaultDataDir();
+}  // namespace lumen::Application

@@ -1,0 +1,123 @@
+#pragma once
+// Private state of the engine. Only platform/core sources include this.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/routine.h"
+#include "platform/scenes.h"
+
+namespace lumen {
+
+namespace detail {
+struct RoutineState {
+    std::coroutine_handle<RoutinePromise> handle;
+    Ref<Component> host;
+    uint32_t epoch = 0;
+    bool done = false;
+    bool running = false;  // inside its own resume: a stop then only marks it
+};
+}  // namespace detail
+
+/// Runs the lifecycle callbacks; the one place that knows the order.
+struct LifecycleAccess {
+    static void Activate(SceneObject& root);
+    static void Deactivate(SceneObject& root);
+    static void DestroyTree(SceneObject& root);
+    static void DestroyComponent(Component& c);
+    static void FinishBuild(SceneObject& root);
+    static void EnableComponent(Component& c, bool enabled);
+    static void AttachComponent(SceneObject& o, std::shared_ptr<Component> c);
+    static void Start(Component& c);
+    static void Update(Component& c);
+    static void LateUpdate(Component& c);
+    static void Quit(Component& c);
+    static void Pause(Component& c, bool paused);
+    static void Collision(Component& c, const Collision2D& col);
+    static void TriggerEnter(Component& c, Collider2D& other);
+    static void TriggerExit(Component& c, Collider2D& other);
+    static bool Awoken(const Component& c) { return c.m_Awoken; }
+    static bool Started(const Component& c) { return c.m_Started; }
+    static bool Building(const SceneObject& o) { return o.m_Building; }
+    static void SetBuilding(SceneObject& o, bool b) { o.m_Building = b; }
+    static void SetScene(SceneObject& o, Scene* s);
+    static std::vector<std::shared_ptr<SceneObject>>& Roots(Scene& s) { return s.m_Roots; }
+    static void SetLoaded(Scene& s, bool b) { s.m_Loaded = b; }
+    static void SetParentRaw(SceneObject& o, SceneObject* p) { o.m_Parent = p; }
+    static std::vector<std::shared_ptr<SceneObject>>& Children(SceneObject& o) { return o.m_Children; }
+    static std::vector<std::shared_ptr<Component>>& Components(SceneObject& o) { return o.m_Components; }
+    static uint32_t Epoch(const Component& c) { return c.m_RoutineEpoch; }
+    static void MarkDestroyed(Object& o) { o.MarkDestroyed(); }
+};
+
+struct PendingSceneOp {
+    enum class Kind { Load, Unload } kind;
+    std::string path;
+    SceneHandle scene;
+    long requestFrame = 0;
+    std::shared_ptr<scenes::AsyncOperation> op;
+};
+
+struct Engine::Impl {
+    Engine* engine = nullptr;
+
+    // Clocks.
+    double gameTime = 0, realTime = 0, delta = 0, unscaledDelta = 0;
+    float timeScale = 1.0f;
+    long frameCount = 0;
+    int targetFps = -1;
+    double fixedAccumulator = 0;
+    bool inFrame = false;
+
+    // Scenes, in load order; scenes[0] is the keep-across-loads scene.
+    std::vector<std::unique_ptr<Scene>> scenes;
+    uint32_t nextSceneId = 1;
+    uint32_t activeScene = 0;
+    Scene* buildTarget = nullptr;
+    int buildDepth = 0;
+    std::vector<std::vector<SceneObject*>> pendingBuildRoots;
+    std::map<std::string, scenes::Builder> builders;
+    std::map<std::string, scenes::FileLoader> loaders;
+    std::deque<PendingSceneOp> sceneOps;
+
+    // Destruction is deferred: destroyed things are kept alive here until the end of the frame.
+    std::vector<SceneObject*> destroyedObjects;
+    std::vector<Component*> destroyedComponents;
+
+    // Routines.
+    std::vector<std::shared_ptr<detail::RoutineState>> routines;
+    SceneObject* globalRunnerObject = nullptr;
+    Component* globalRunner = nullptr;
+
+    // Per-frame pass buffer, reused.
+    std::vector<Component*> pass;
+
+    // Services.
+    std::unique_ptr<PreferenceStore> prefs;
+    bool quitRequested = false;
+    bool shutDown = false;
+    std::function<Application::LocalDateTime()> clock;
+
+    Scene* FindScene(uint32_t id) const;
+    Scene& KeepScene() const { return *scenes.front(); }
+    Scene* ActiveScene() const;
+    Scene& CreateScene(const std::string& path);
+    void CollectActive(std::vector<Component*>& out) const;
+    void ProcessSceneOps();
+    void RunLoad(PendingSceneOp& op);
+    void RunUnload(PendingSceneOp& op);
+    bool BuildScene(Scene& scene, const std::string& path, std::string& error);
+    void UnloadScene(Scene& scene);
+    void ResumeRoutines();
+    void Sweep();
+    Component& GlobalRunner();
+};
+
+Engine::Impl& CurrentImpl();
+
+}  // namespace lumen

@@ -1,0 +1,185 @@
+#include <algorithm>
+
+#include "platform/core/engine_impl.h"
+#include "platform/log.h"
+
+namespace lumen {
+
+// ---- Transform ----
+
+Transform* Transform::parent() const {
+    return m_Owner.m_Parent ? &m_Owner.m_Parent->transform() : nullptr;
+}
+
+size_t Transform::childCount() const { return m_Owner.m_Children.size(); }
+
+Transform* Transform::GetChild(size_t index) const {
+    if (index >= m_Owner.m_Children.size()) {
+        log::Error("Transform child index out of range: ", index, " of ", m_Owner.m_Children.size(),
+                   " on ", m_Owner.name());
+        return nullptr;
+    }
+    return &m_Owner.m_Children[index]->transform();
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+    for (const auto& c : m_Owner.m_Children)
+        if (c->IsAlive() && c->name() == childName) return &c->transform();
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const SceneObject* o = &m_Owner; o; o = o->m_Parent)
+        if (o == &other.m_Owner) return true;
+    return false;
+}
+
+Quat Transform::rotation() const {
+    Quat q = m_LocalRotation;
+    for (const SceneObject* p = m_Owner.m_Parent; p; p = p->m_Parent) q = p->transform().m_LocalRotation * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = m_LocalScale;
+    for (const SceneObject* p = m_Owner.m_Parent; p; p = p->m_Parent) s = Vec3::Scale(p->transform().m_LocalScale, s);
+    return s;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const SceneObject* o = &m_Owner; o; o = o->m_Parent) {
+        const Transform& t = o->transform();
+        p = t.m_LocalRotation.Rotate(Vec3::Scale(t.m_LocalScale, p)) + t.m_LocalPosition;
+    }
+    return p;
+}
+
+static Vec3 SafeDivide(Vec3 v, Vec3 s) {
+    auto d = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : 0.0f; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // Undo each level from the root down to this object.
+    std::vector<const Transform*> chain;
+    for (const SceneObject* o = &m_Owner; o; o = o->m_Parent) chain.push_back(&o->transform());
+    Vec3 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        p = SafeDivide(t.m_LocalRotation.Inverse().Rotate(p - t.m_LocalPosition), t.m_LocalScale);
+    }
+    return p;
+}
+
+Vec3 Transform::position() const {
+    return m_Owner.m_Parent ? m_Owner.m_Parent->transform().TransformPoint(m_LocalPosition) : m_LocalPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    m_LocalPosition = m_Owner.m_Parent ? m_Owner.m_Parent->transform().InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+    m_LocalRotation = m_Owner.m_Parent ? m_Owner.m_Parent->transform().rotation().Inverse() * world : world;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    SceneObject& self = m_Owner;
+    SceneObject* target = newParent ? &newParent->m_Owner : nullptr;
+    if (target == self.m_Parent) return;
+    if (target && target->transform().IsChildOf(*this)) {
+        log::Error("SetParent would make ", self.name(), " its own ancestor; ignored");
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasActive = self.activeInHierarchy();
+
+    // Take the owning pointer out of the old container.
+    std::shared_ptr<SceneObject> holder;
+    auto take = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &self; });
+        if (it != list.end()) {
+            holder = *it;
+            list.erase(it);
+        }
+    };
+    if (self.m_Parent) take(self.m_Parent->m_Children);
+    else if (self.m_Scene) take(self.m_Scene->m_Roots);
+    if (!holder) {
+        log::Error("SetParent: ", self.name(), " is not in a scene");
+        return;
+    }
+    self.m_Parent = target;
+    if (target) {
+        target->m_Children.push_back(std::move(holder));
+        LifecycleAccess::SetScene(self, target->m_Scene);
+    } else {
+        Scene* s = self.m_Scene ? self.m_Scene : CurrentImpl().ActiveScene();
+        s->m_Roots.push_back(std::move(holder));
+        LifecycleAccess::SetScene(self, s);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 parentScale = target ? target->transform().lossyScale() : Vec3::One();
+        m_LocalScale = SafeDivide(worldScale, parentScale);
+    }
+    const bool nowActive = self.activeInHierarchy();
+    if (!self.m_Building && wasActive != nowActive) {
+        if (nowActive) LifecycleAccess::Activate(self);
+        else LifecycleAccess::Deactivate(self);
+    }
+}
+
+// ---- SceneObject ----
+
+SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->m_Parent)
+        if (!o->m_ActiveSelf) return false;
+    return IsAlive();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (m_ActiveSelf == active) return;
+    if (!IsAlive()) {
+        log::Error("SetActive on a destroyed object: ", m_Name);
+        return;
+    }
+    const bool parentActive = !m_Parent || m_Parent->activeInHierarchy();
+    m_ActiveSelf = active;
+    if (m_Building || !parentActive) return;
+    if (active) LifecycleAccess::Activate(*this);
+    else LifecycleAccess::Deactivate(*this);
+}
+
+void SceneObject::Attach(std::shared_ptr<Component> c) { LifecycleAccess::AttachComponent(*this, std::move(c)); }
+
+void SceneObject::VisitTree(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
+    // Iterative, parent first, children in order.
+    std::vector<SceneObject*> stack{const_cast<SceneObject*>(this)};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->IsAlive() || (!includeInactive && !o->m_ActiveSelf)) continue;
+        if (!visit(*o)) return;
+        for (auto it = o->m_Children.rbegin(); it != o->m_Children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+// ---- Component ----
+
+Transform& Component::transform() const { return m_Object->transform(); }
+
+void Component::SetEnabled(bool enabled) { LifecycleAccess::EnableComponent(*this, enabled); }
+
+bool Component::isActiveAndEnabled() const {
+    return IsAlive() && m_Enabled && m_Object && m_Object->activeInHierarchy();
+}
+
+}  // namespace lumen

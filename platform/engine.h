@@ -1,0 +1,99 @@
+#pragma once
+// The engine: owns the loaded scenes, the clocks, the routines and the backend systems, and runs
+// the frame. One engine per thread at most (the solver runs one per worker); everything in the
+// platform headers acts on the current thread's engine.
+//
+// Frame order: time advances -> pending scene loads/unloads -> input is sampled -> fixed physics
+// steps (0..n of 1/60 s, each followed by its queued contact/trigger notifications) -> Start and
+// Update -> routines resume -> LateUpdate -> render -> deferred destruction.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace lumen {
+
+/// A backend that plugs into the frame (physics world, input, renderer, audio...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}          ///< after time and scenes, before physics (input here)
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Render() {}
+    virtual void EndFrame() {}            ///< after deferred destruction
+    virtual void OnObjectDestroyed(SceneObject& /*object*/) {}
+};
+
+struct EngineOptions {
+    bool headless = true;
+    /// Fixed frame duration for headless runs (and tests); <= 0 means real measured time.
+    double fixedFrameSeconds = 1.0 / 60.0;
+    std::filesystem::path assetsDir = LUMEN_ASSETS_DIR;
+    std::filesystem::path dataDir;  // empty: no preference store is opened
+    std::string identifier = "com.quorla.LumenDrift";
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this thread; logs and aborts when there is none (a programming error).
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    const EngineOptions& options() const { return m_Options; }
+
+    /// Runs one frame. realSeconds is the measured frame time (ignored when a fixed frame
+    /// duration is set).
+    void Frame(double realSeconds = 0);
+    /// Runs frames until `gameSeconds` of game time passed or quit was requested.
+    void RunFor(double gameSeconds);
+    /// Application quit: OnApplicationQuit to every awake component, then every scene is
+    /// unloaded (OnDisable, OnDestroy). Idempotent.
+    void Shutdown();
+    void SendPause(bool paused);
+
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        m_SystemIndex[std::type_index(typeid(T))] = s.get();
+        m_Systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = m_SystemIndex.find(std::type_index(typeid(T)));
+        return it == m_SystemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    struct Impl;
+    Impl& impl() { return *m_Impl; }
+
+private:
+    EngineOptions m_Options;
+    Engine* m_Previous = nullptr;
+    std::unique_ptr<Impl> m_Impl;
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_SystemIndex;
+};
+
+/// Delivery of physics notifications to every active-and-enabled component of an object, each
+/// call guarded (an exception is logged and the other components still get theirs).
+namespace dispatch {
+void CollisionEnter(SceneObject& object, const Collision2D& collision);
+void TriggerEnter(SceneObject& object, Collider2D& other);
+void TriggerExit(SceneObject& object, Collider2D& other);
+/// Runs fn guarded like every engine callback: an escaping exception is logged as an error.
+void Guarded(const char* what, const std::function<void()>& fn);
+}  // namespace dispatch
+
+}  // namespace lumen

@@ -1,0 +1,56 @@
+#pragma once
+// The persistent key-value preference store: 32-bit ints, 32-bit floats and strings.
+// Every set is durable when it returns (it survives the process being killed); callers never
+// flush. A key holds one kind; reading it as another kind gives the default.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumen {
+
+class PreferenceStore {
+public:
+    enum class Kind { Int, Float, String };
+    struct Entry {
+        std::string key;
+        Kind kind;
+        std::string value;  // as text
+    };
+
+    /// Opens or creates the store file (parent folders are made). A file that cannot be opened
+    /// or is not a store is moved aside (renamed, never deleted) with an error logged, and a fresh
+    /// store starts. If even that fails the store runs in memory, with an error logged.
+    explicit PreferenceStore(const std::filesystem::path& file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    /// Every entry, sorted by key (for --dump-prefs).
+    std::vector<Entry> Entries() const;
+    const std::filesystem::path& file() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_Impl;
+};
+
+/// The store of the running engine (opened in the data folder), or an in-memory one when the
+/// engine has no data folder. Never null while an engine exists.
+PreferenceStore& Prefs();
+
+}  // namespace lumen

@@ -1,0 +1,318 @@
+#pragma once
+// Scene objects, transforms, components and their lifecycle.
+//
+// Lifecycle of a component, in this order (the engine enforces it in one place, engine.cpp):
+//  1. Awake       - when its object is created or instantiated active, or first becomes active
+//                   in hierarchy. Never for an object that has never been active.
+//  2. OnEnable    - right after Awake, and every time it becomes active-and-enabled again.
+//  3. Start       - once, before the component's first Update (the frame after it was enabled,
+//                   or the same frame when enabled before the per-frame pass).
+//  4. Update, then LateUpdate, every frame while active-and-enabled.
+//  5. OnCollisionEnter2D / OnTriggerEnter2D / OnTriggerExit2D after each physics step.
+//  6. OnDisable   - when it stops being active-and-enabled, and before destruction.
+//  7. OnDestroy   - when destroyed (only if Awake ran). OnApplicationPause(bool) and
+//                   OnApplicationQuit arrive on every awake component; quit comes before the
+//                   final disable of the shutdown.
+// Within a tree the order is hierarchy order, parent first; within an object, component order,
+// and Awake then OnEnable for one component before the next component's Awake. Deactivation and
+// destruction walk the same order. Changes made during a pass (new objects, destroyed objects)
+// take effect for callbacks not yet made in that pass only when the target is still alive and
+// active; newly created objects get their first Update the next frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace lumen {
+
+class SceneObject;
+class Component;
+class Scene;
+class Engine;
+class Routine;
+class RoutineHandle;
+class Collider2D;
+struct Collision2D;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : m_Owner(owner) {}
+
+    SceneObject& gameObject() const { return m_Owner; }
+    Transform* parent() const;
+    /// Re-parents; keeps the world pose when worldPositionStays. nullptr makes it a scene root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t childCount() const;
+    Transform* GetChild(size_t index) const;  // nullptr when out of range (logged)
+    Transform* Find(std::string_view childName) const;
+    bool IsChildOf(const Transform& other) const;
+
+    Vec3 localPosition() const { return m_LocalPosition; }
+    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+    Quat localRotation() const { return m_LocalRotation; }
+    void SetLocalRotation(Quat q) { m_LocalRotation = q; }
+    Vec3 localScale() const { return m_LocalScale; }
+    void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+    Vec3 localEulerAngles() const { return m_LocalRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 deg) { m_LocalRotation = Quat::Euler(deg); }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+    Vec3 lossyScale() const;
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation().Rotate(local); }
+    Vec3 up() const { return TransformDirection({0, 1, 0}); }
+    Vec3 right() const { return TransformDirection({1, 0, 0}); }
+
+private:
+    SceneObject& m_Owner;
+    Vec3 m_LocalPosition{};
+    Quat m_LocalRotation{};
+    Vec3 m_LocalScale{1, 1, 1};
+};
+
+class Component : public Object {
+public:
+    SceneObject& gameObject() const { return *m_Object; }
+    Transform& transform() const;
+
+    bool enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    /// Starts a frame routine on this component: it runs at once up to its first wait, and stops
+    /// for good when this object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    /// Delayed call on this component (same stop rule): fn runs after `delay` s of game time.
+    RoutineHandle Invoke(std::function<void()> fn, float delay);
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend struct LifecycleAccess;
+    SceneObject* m_Object = nullptr;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_EnabledCalled = false;  // OnEnable delivered and OnDisable not yet
+    uint32_t m_RoutineEpoch = 0;   // bumped when the object is deactivated or destroyed
+};
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name);
+    ~SceneObject() override;
+
+    const std::string& name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    const std::string& tag() const { return m_Tag; }
+    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+    int layer() const { return m_Layer; }
+    void SetLayer(int layer) { m_Layer = layer; }
+
+    bool activeSelf() const { return m_ActiveSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Transform& transform() { return m_Transform; }
+    const Transform& transform() const { return m_Transform; }
+    Scene* scene() const { return m_Scene; }
+
+    /// Adds a component. On a live active object it is awoken and enabled before this returns;
+    /// inside a template or scene build that happens when the build finishes.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : m_Components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : m_Components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// This object first, then children depth-first in order; inactive ones only on request.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitTree(includeInactive, [&](SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitTree(includeInactive, [&](SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->Parent())
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::shared_ptr<Component>>& components() const { return m_Components; }
+    const std::vector<std::shared_ptr<SceneObject>>& children() const { return m_Children; }
+    SceneObject* Parent() const { return m_Parent; }
+
+    /// Depth-first, parent first. The visitor returns false to stop.
+    void VisitTree(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend struct LifecycleAccess;
+    void Attach(std::shared_ptr<Component> c);
+
+    std::string m_Name;
+    std::string m_Tag = "Untagged";
+    int m_Layer = 0;
+    bool m_ActiveSelf = true;
+    bool m_Building = false;  // part of a template or scene still being built: no lifecycle yet
+    Transform m_Transform{*this};
+    Scene* m_Scene = nullptr;
+    SceneObject* m_Parent = nullptr;
+    std::vector<std::shared_ptr<SceneObject>> m_Children;
+    std::vector<std::shared_ptr<Component>> m_Components;
+};
+
+/// An object template: the recipe of a tree of objects with their components and authored values.
+struct Template {
+    std::string name;
+    /// Fills in the freshly made root (named after the template): components, fields, children.
+    std::function<void(SceneObject& root)> build;
+};
+
+/// A handle to a loaded scene: IsValid() is false once the scene is unloaded.
+class SceneHandle {
+public:
+    SceneHandle() = default;
+    explicit SceneHandle(uint32_t id) : m_Id(id) {}
+    bool IsValid() const;
+    Scene* get() const;
+    std::string path() const;  // "" when invalid
+    uint32_t id() const { return m_Id; }
+    bool operator==(const SceneHandle&) const = default;
+
+private:
+    uint32_t m_Id = 0;
+};
+
+class Scene {
+public:
+    Scene(uint32_t id, std::string path) : m_Id(id), m_Path(std::move(path)) {}
+    uint32_t id() const { return m_Id; }
+    const std::string& path() const { return m_Path; }
+    SceneHandle handle() const { return SceneHandle(m_Id); }
+    const std::vector<std::shared_ptr<SceneObject>>& roots() const { return m_Roots; }
+    bool isLoaded() const { return m_Loaded; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend struct LifecycleAccess;
+    uint32_t m_Id;
+    std::string m_Path;
+    bool m_Loaded = false;
+    std::vector<std::shared_ptr<SceneObject>> m_Roots;
+};
+
+// ---- Object operations of the running engine (on this thread) ----
+
+/// A new empty object in the active scene (or under parent). Lifecycle as AddComponent says.
+SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+/// Builds the template under parent (or as a root of the active scene) and runs Awake and
+/// OnEnable of the whole new tree before returning.
+SceneObject& Instantiate(const Template& tmpl, Transform* parent = nullptr);
+SceneObject& Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+/// Deferred destruction: callbacks stop now (OnDisable, OnDestroy run now), memory goes at the
+/// end of the frame. Destroying twice is harmless.
+void Destroy(SceneObject& object);
+void Destroy(Component& component);
+/// Keeps a root object alive across scene unloads.
+void DontDestroyOnLoad(SceneObject& object);
+
+/// Visits every component on every active object of the loaded scenes, in scene load order and
+/// hierarchy order. The visitor returns false to stop.
+void ForEachActiveComponent(const std::function<bool(Component&)>& visit);
+/// The first component of type T on an active object of the loaded scenes, or nullptr.
+template <class T>
+T* FindObjectOfType() {
+    T* found = nullptr;
+    ForEachActiveComponent([&](Component& c) {
+        found = dynamic_cast<T*>(&c);
+        return found == nullptr;
+    });
+    return found;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    ForEachActiveComponent([&](Component& c) {
+        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        return true;
+    });
+    return out;
+}
+/// The first active object with that name, or nullptr.
+SceneObject* FindObject(std::string_view name);
+
+template <class T>
+T* Component::GetComponent() const { return m_Object->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_Object->GetComponentInChildren<T>(includeInactive);
+}
+
+}  // namespace lumen

@@ -1,0 +1,502 @@
+#include <sqlite3.h>
+
+#include <bit>
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace lumen {
+
+namespace {
+
+// Stamped into the file header so that some other program's SQLite database is never taken
+// for ours and written into.
+constexpr int64_t kApplicationId = 0x4C4D4450;  // "LMDP"
+constexpr int64_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kInMemory = ":memory:";
+
+// The kind column: fixed numbers, never reordered (they are on players' disks).
+constexpr int kStoredInt = 0;
+constexpr int kStoredFloat = 1;
+constexpr int kStoredString = 2;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Resets the statement when the scope ends: a SELECT left unreset keeps its read transaction
+// open, which would stop the write-ahead log from ever being checkpointed.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : m_Stmt(stmt) {}
+    ~StatementUse() { sqlite3_reset(m_Stmt); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+    void BindText(int index, std::string_view text) {
+        // A null pointer would bind SQL NULL, and an empty string_view may well carry one.
+        const char* data = text.data() != nullptr ? text.data() : "";
+        sqlite3_bind_text64(m_Stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    void BindInt(int index, int64_t value) { sqlite3_bind_int64(m_Stmt, index, value); }
+    int Step() { return sqlite3_step(m_Stmt); }
+    sqlite3_stmt* get() const { return m_Stmt; }
+
+private:
+    sqlite3_stmt* m_Stmt;
+};
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+std::string FloatText(float value) {
+    // Shortest text that reads back to the same float, and independent of the C locale.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Why opening failed, and whether the file itself is at fault (then it is moved aside) or the
+// place it lives in (then nothing is touched and the store runs in memory).
+struct OpenResult {
+    Db db;
+    std::string reason;
+    bool notAStore = false;
+};
+
+OpenResult Failure(std::string reason, bool notAStore) {
+    return OpenResult{nullptr, std::move(reason), notAStore};
+}
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = message != nullptr ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+// Runs a query and hands each row to `row`; returns the SQLite result code of the last step.
+template <class F>
+int Query(sqlite3* db, const char* sql, F&& row) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) row(stmt.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Checks that an existing database is one of our stores before anything is written into it;
+// an empty database becomes one.
+OpenResult Validate(Db db) {
+    sqlite3* raw = db.get();
+    int64_t applicationId = 0;
+    int rc = Query(raw, "PRAGMA application_id",
+                   [&](sqlite3_stmt* s) { applicationId = sqlite3_column_int64(s, 0); });
+    if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
+    std::vector<std::string> tables;
+    rc = Query(raw, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+               [&](sqlite3_stmt* s) { tables.push_back(ColumnText(s, 0)); });
+    if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
+
+    if (tables.empty() && (applicationId == 0 || applicationId == kApplicationId)) {
+        const std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+            " WITHOUT ROWID;"
+            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+            "COMMIT;";
+        std::string error;
+        if (!Exec(raw, create.c_str(), error)) {
+            return Failure("cannot create the store: " + error, false);
+        }
+        return OpenResult{std::move(db), {}, false};
+    }
+    if (applicationId != kApplicationId) {
+        return Failure("a database of another program (application id " +
+                           std::to_string(applicationId) + ")",
+                       true);
+    }
+    int64_t version = 0;
+    rc = Query(raw, "PRAGMA user_version",
+               [&](sqlite3_stmt* s) { version = sqlite3_column_int64(s, 0); });
+    if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
+    if (version != kSchemaVersion) {
+        return Failure("unknown store version " + std::to_string(version), true);
+    }
+    std::vector<std::string> columns;
+    rc = Query(raw, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid",
+               [&](sqlite3_stmt* s) { columns.push_back(ColumnText(s, 0)); });
+    if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
+    if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        return Failure("the prefs table is missing or has other columns", true);
+    }
+    // A store is a few pages; checking all of them once at start-up costs well under a
+    // millisecond and catches a truncated or overwritten file before it misbehaves later.
+    std::string check;
+    rc = Query(raw, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+        if (check.empty()) check = ColumnText(s, 0);
+    });
+    if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
+    if (check != "ok") return Failure("damaged pages: " + check, true);
+    return OpenResult{std::move(db), {}, false};
+}
+
+OpenResult OpenFile(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        std::error_code ec;
+        // Something that exists at the path but cannot be opened at all (a folder, say) is
+        // in the way of the store; a missing file that cannot be created is the folder's fault.
+        const bool inTheWay = fs::exists(fs::symlink_status(file, ec)) &&
+                              !fs::is_regular_file(fs::status(file, ec));
+        return Failure(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc),
+                       IsDamage(rc) || inTheWay);
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    // SQLite quietly falls back to read-only when the file is write-protected; a store that
+    // cannot save is no store, but the file itself is fine, so it stays where it is.
+    if (sqlite3_db_readonly(raw, "main") == 1) return Failure("the file is read-only", false);
+    OpenResult result = Validate(std::move(db));
+    if (!result.db) return result;
+    std::string mode;
+    const int modeRc = Query(result.db.get(), "PRAGMA journal_mode=WAL",
+                             [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
+    if (modeRc != SQLITE_OK || mode != "wal") {
+        return Failure("cannot keep a write-ahead log beside it", false);
+    }
+    // NORMAL in WAL mode: a commit is in the log (the OS page cache) when Set returns, so it
+    // survives the process being killed; only a power cut can lose the last commits, and even
+    // that never corrupts the file.
+    std::string error;
+    if (!Exec(result.db.get(), "PRAGMA synchronous=NORMAL", error)) return Failure(error, false);
+    return result;
+}
+
+OpenResult OpenMemory() {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(kInMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return Failure(sqlite3_errstr(rc), false);
+    return Validate(std::move(db));
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+bool Occupied(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames the file (and the log and index files SQLite keeps beside it) to
+// "<file>.corrupt-<time>[-n]". A stale log left behind would be replayed into the fresh store,
+// so failing to move it counts as failing. Nothing is ever deleted.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    static constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+    const std::string base = file.string() + ".corrupt-" + TimeStamp();
+    fs::path aside = base;
+    for (int n = 1; Occupied(aside) || Occupied(aside.string() + "-wal"); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* sidecar : kSidecars) {
+        const fs::path from = file.string() + sidecar;
+        if (!Occupied(from)) continue;
+        fs::rename(from, aside.string() + sidecar, ec);
+        if (ec) {
+            error = "cannot move " + from.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+const char* const kMemoryOnly = "; keeping preferences in memory only";
+
+
+using Value = std::variant<int32_t, float, std::string>;
+
+// Reads a (kind, value) column pair. A row whose kind or value type is not one we write (the
+// file was edited by hand, say) reads as no value at all.
+std::optional<Value> Decode(sqlite3_stmt* row, int kindColumn) {
+    const int valueColumn = kindColumn + 1;
+    const int type = sqlite3_column_type(row, valueColumn);
+    const int64_t number = sqlite3_column_int64(row, valueColumn);
+    switch (sqlite3_column_int(row, kindColumn)) {
+        case kStoredInt:
+            if (type != SQLITE_INTEGER || number < std::numeric_limits<int32_t>::min() ||
+                number > std::numeric_limits<int32_t>::max()) {
+                return std::nullopt;
+            }
+            return Value(static_cast<int32_t>(number));
+        case kStoredFloat:
+            // Floats are kept as their 32-bit pattern: SQLite turns a NaN into NULL, and the
+            // pattern gives back exactly what was stored (NaN payloads and -0 included).
+            if (type != SQLITE_INTEGER || number < 0 ||
+                number > std::numeric_limits<uint32_t>::max()) {
+                return std::nullopt;
+            }
+            return Value(std::bit_cast<float>(static_cast<uint32_t>(number)));
+        case kStoredString:
+            if (type != SQLITE_TEXT) return std::nullopt;
+            return Value(ColumnText(row, valueColumn));
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+    fs::path file;
+    Db db;
+    Stmt get;
+    Stmt set;
+    Stmt erase;
+    Stmt eraseAll;
+    Stmt entries;
+    // The statements are shared, so two threads must not run them at the same time.
+    std::mutex mutex;
+
+    void Open();
+    void Prepare();
+    bool Usable() const { return set != nullptr; }
+    std::optional<Value> Read(std::string_view key);
+    template <class B>
+    void Write(std::string_view key, int kind, B&& bindValue);
+    void Run(sqlite3_stmt* stmt, std::string_view key, const char* what);
+};
+
+void PreferenceStore::Impl::Open() {
+    if (file == kInMemory) {
+        db = OpenMemory().db;
+        return;
+    }
+    std::error_code ec;
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            log::Error("Preference store folder ", folder.string(), " cannot be created (",
+                       ec.message(), ")", kMemoryOnly);
+            db = OpenMemory().db;
+            return;
+        }
+    }
+    OpenResult opened = OpenFile(file);
+    if (!opened.db && opened.notAStore) {
+        std::string moveError;
+        const std::optional<fs::path> aside = MoveAside(file, moveError);
+        if (!aside) {
+            log::Error("Preference store ", file.string(), " is not a usable store (",
+                       opened.reason, ") and cannot be moved aside (", moveError, ")",
+                       kMemoryOnly);
+            db = OpenMemory().db;
+            return;
+        }
+        const std::string reason = opened.reason;
+        opened = OpenFile(file);
+        if (opened.db) {
+            log::Error("Preference store ", file.string(), " is not a usable store (", reason,
+                       "); moved it to ", aside->string(), " and started a fresh store");
+        } else {
+            log::Error("Preference store ", file.string(), " is not a usable store (", reason,
+                       "); moved it to ", aside->string(), " but a fresh store fails too (",
+                       opened.reason, ")", kMemoryOnly);
+        }
+    } else if (!opened.db) {
+        log::Error("Preference store ", file.string(), " cannot be opened for writing (",
+                   opened.reason, ")", kMemoryOnly);
+    }
+    db = opened.db ? std::move(opened.db) : OpenMemory().db;
+}
+
+void PreferenceStore::Impl::Prepare() {
+    if (!db) return;
+    const auto prepare = [&](const char* sql, Stmt& into) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            log::Error("Preference store ", file.string(), " cannot prepare a statement (",
+                       sqlite3_errmsg(db.get()), ")");
+            return false;
+        }
+        into.reset(raw);
+        return true;
+    };
+    // `set` is prepared last: the store counts as usable only when every statement is.
+    const bool ready =
+        prepare("SELECT kind, value FROM prefs WHERE key = ?1", get) &&
+        prepare("DELETE FROM prefs WHERE key = ?1", erase) &&
+        prepare("DELETE FROM prefs", eraseAll) &&
+        prepare("SELECT key, kind, value FROM prefs ORDER BY key", entries) &&
+        prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
+                "UPDATE SET kind = excluded.kind, value = excluded.value",
+                set);
+    if (!ready) set.reset();
+}
+
+std::optional<Value> PreferenceStore::Impl::Read(std::string_view key) {
+    std::lock_guard lock(mutex);
+    if (!Usable()) return std::nullopt;
+    StatementUse use(get.get());
+    use.BindText(1, key);
+    if (use.Step() != SQLITE_ROW) return std::nullopt;
+    return Decode(use.get(), 0);
+}
+
+template <class B>
+void PreferenceStore::Impl::Write(std::string_view key, int kind, B&& bindValue) {
+    std::lock_guard lock(mutex);
+    if (!Usable()) return;
+    StatementUse use(set.get());
+    use.BindText(1, key);
+    use.BindInt(2, kind);
+    bindValue(use);
+    if (use.Step() != SQLITE_DONE) {
+        log::Error("Preference store ", file.string(), " cannot save key ", key, " (",
+                   sqlite3_errmsg(db.get()), ")");
+    }
+}
+
+void PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+    std::lock_guard lock(mutex);
+    if (!Usable()) return;
+    StatementUse use(stmt);
+    if (sqlite3_bind_parameter_count(stmt) > 0) use.BindText(1, key);
+    if (use.Step() != SQLITE_DONE) {
+        log::Error("Preference store ", file.string(), " cannot ", what, key, " (",
+                   sqlite3_errmsg(db.get()), ")");
+    }
+}
+
+PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique<Impl>()) {
+    m_Impl->file = file;
+    m_Impl->Open();
+    m_Impl->Prepare();
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(m_Impl->mutex);
+    if (!m_Impl->Usable()) return false;
+    StatementUse use(m_Impl->get.get());
+    use.BindText(1, key);
+    return use.Step() == SQLITE_ROW;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    m_Impl->Run(m_Impl->erase.get(), key, "delete key ");
+}
+
+void PreferenceStore::DeleteAll() { m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key"); }
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    const std::optional<Value> value = m_Impl->Read(key);
+    const int32_t* stored = value ? std::get_if<int32_t>(&*value) : nullptr;
+    return stored != nullptr ? *stored : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const std::optional<Value> value = m_Impl->Read(key);
+    const float* stored = value ? std::get_if<float>(&*value) : nullptr;
+    return stored != nullptr ? *stored : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::optional<Value> value = m_Impl->Read(key);
+    std::string* stored = value ? std::get_if<std::string>(&*value) : nullptr;
+    return stored != nullptr ? std::move(*stored) : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    m_Impl->Write(key, kStoredInt, [value](StatementUse& use) { use.BindInt(3, value); });
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    m_Impl->Write(key, kStoredFloat, [value](StatementUse& use) {
+        use.BindInt(3, std::bit_cast<uint32_t>(value));
+    });
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    m_Impl->Write(key, kStoredString, [value](StatementUse& use) { use.BindText(3, value); });
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> out;
+    std::lock_guard lock(m_Impl->mutex);
+    if (!m_Impl->Usable()) return out;
+    StatementUse use(m_Impl->entries.get());
+    int rc;
+    while ((rc = use.Step()) == SQLITE_ROW) {
+        std::optional<Value> value = Decode(use.get(), 1);
+        if (!value) continue;
+        Entry entry{ColumnText(use.get(), 0), Kind::Int, {}};
+        if (const auto* i = std::get_if<int32_t>(&*value)) {
+            entry.value = std::to_string(*i);
+        } else if (const auto* f = std::get_if<float>(&*value)) {
+            entry.kind = Kind::Float;
+            entry.value = FloatText(*f);
+        } else {
+            entry.kind = Kind::String;
+            entry.value = std::move(std::get<std::string>(*value));
+        }
+        out.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        log::Error("Preference store ", m_Impl->file.string(), " cannot list its keys (",
+                   sqlite3_errmsg(m_Impl->db.get()), ")");
+    }
+    return out;
+}
+
+const fs::path& PreferenceStore::file() const { return m_Impl->file; }
+
+}  // namespace lumen

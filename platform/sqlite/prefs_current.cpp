@@ -1,0 +1,20 @@
+#include "platform/prefs.h"
+#include "platform/sqlite/prefs_registry.h"
+
+namespace lumen {
+
+namespace {
+thread_local PreferenceStore* t_Current = nullptr;
+}  // namespace
+
+void prefs_detail::SetCurrent(PreferenceStore* store) { t_Current = store; }
+
+PreferenceStore& Prefs() {
+    if (t_Current != nullptr) return *t_Current;
+    // Code running without an engine (tools, tests, a worker thread) still gets a working store;
+    // it is opened lazily so threads that never ask pay nothing.
+    thread_local PreferenceStore fallback{":memory:"};
+    return fallback;
+}
+
+}  // namespace lumen

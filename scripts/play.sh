@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game and plays it in a window. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_BENCH=OFF >/dev/null
+cmake --build build --target lumen-drift -j"$(nproc)"
+exec build/lumen-drift "$@"

@@ -1,0 +1,43 @@
+// The command line: accepted forms and the one-line errors for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/runner/command_line.h"
+
+using lumen::app::ParseCommandLine;
+
+TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
+    auto r = ParseCommandLine({"--headless", "--seconds", "3.5", "--trace", "--data-dir", "/tmp/x", "--level", "4",
+                               "--shot", "-12.5", "--screenshot", "1.5:a.png", "--screenshot", "2:b.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.line.headless && r.line.trace);
+    EXPECT_DOUBLE_EQ(r.line.seconds, 3.5);
+    EXPECT_EQ(r.line.dataDir, "/tmp/x");
+    EXPECT_EQ(r.line.level.value_or(-1), 4);
+    EXPECT_DOUBLE_EQ(r.line.shot.value_or(0), -12.5);
+    ASSERT_EQ(r.line.screenshots.size(), 2u);
+    EXPECT_EQ(r.line.screenshots[1].file, "b.png");
+}
+
+TEST(CommandLineTest, BadArgumentsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mention;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds"}, "--seconds"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--level", "1.5"}, "--level"},
+        {{"--level", "-2"}, "--level"},
+        {{"--shot", "ten"}, "--shot"},
+        {{"--screenshot", "1.0"}, "--screenshot"},
+        {{"--screenshot", "x:a.png"}, "--screenshot"},
+        {{"--data-dir", ""}, "--data-dir"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.mention), std::string::npos) << c.args[0] << " -> " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+}

@@ -1,0 +1,189 @@
+// Lifecycle order on instantiate, activate, deactivate and destroy, recorded by probe components.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+using namespace lumen;
+
+namespace {
+
+std::vector<std::string>* g_Events = nullptr;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string n) : id(std::move(n)) {}
+    std::string id;
+
+protected:
+    void Rec(const char* what) {
+        if (g_Events) g_Events->push_back(id + "." + what);
+    }
+    void Awake() override { Rec("Awake"); }
+    void OnEnable() override { Rec("OnEnable"); }
+    void Start() override { Rec("Start"); }
+    void Update() override { Rec("Update"); }
+    void LateUpdate() override { Rec("LateUpdate"); }
+    void OnDisable() override { Rec("OnDisable"); }
+    void OnDestroy() override { Rec("OnDestroy"); }
+    void OnApplicationQuit() override { Rec("Quit"); }
+};
+
+class Thrower : public Component {
+protected:
+    void Update() override { throw std::runtime_error("No Game Manager Found"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> events;
+    Engine engine;
+    LifecycleTest() { g_Events = &events; }
+    ~LifecycleTest() override { g_Events = nullptr; }
+
+    // root(A1, A2) -> child(B) ; child2 (inactive) (C)
+    static Template Tree(bool childActive = true) {
+        return {"root", [childActive](SceneObject& root) {
+                    root.AddComponent<Probe>("A1");
+                    root.AddComponent<Probe>("A2");
+                    SceneObject& child = CreateObject("child", &root.transform());
+                    child.AddComponent<Probe>("B");
+                    child.SetActive(childActive);
+                }};
+    }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, InstantiateRunsAwakeAndEnableOfWholeTreeBeforeReturning) {
+    struct Case {
+        bool childActive;
+        Events expected;
+    } cases[] = {
+        {true, {"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "B.Awake", "B.OnEnable"}},
+        {false, {"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable"}},
+    };
+    for (const auto& c : cases) {
+        SceneObject& root = Instantiate(Tree(c.childActive));
+        EXPECT_EQ(Take(), c.expected);
+        Destroy(root);
+        engine.Frame();
+        Take();
+    }
+}
+
+TEST_F(LifecycleTest, FrameOrderIsStartThenUpdateThenLate) {
+    Instantiate({"o", [](SceneObject& o) { o.AddComponent<Probe>("P"); }});
+    Take();
+    engine.Frame();
+    EXPECT_EQ(Take(), (Events{"P.Start", "P.Update", "P.LateUpdate"}));
+    engine.Frame();
+    EXPECT_EQ(Take(), (Events{"P.Update", "P.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveChildInitialisesWhenFirstShown) {
+    SceneObject& root = Instantiate(Tree(false));
+    Take();
+    SceneObject& child = *root.children()[0];
+    child.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"B.Awake", "B.OnEnable"}));
+    child.SetActive(false);
+    child.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"B.OnDisable", "B.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DeactivateAndDestroyWalkParentFirst) {
+    SceneObject& root = Instantiate(Tree(true));
+    Take();
+    root.SetActive(false);
+    EXPECT_EQ(Take(), (Events{"A1.OnDisable", "A2.OnDisable", "B.OnDisable"}));
+    engine.Frame();
+    EXPECT_TRUE(Take().empty()) << "inactive objects get no frame calls";
+    root.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"A1.OnEnable", "A2.OnEnable", "B.OnEnable"}));
+    Destroy(root);
+    EXPECT_EQ(Take(), (Events{"A1.OnDisable", "A1.OnDestroy", "A2.OnDisable", "A2.OnDestroy", "B.OnDisable",
+                              "B.OnDestroy"}));
+    engine.Frame();
+    EXPECT_TRUE(Take().empty()) << "a destroyed object stops receiving callbacks at once";
+}
+
+TEST_F(LifecycleTest, DisabledComponentStillAwakesButIsNotEnabled) {
+    Instantiate({"o", [](SceneObject& o) { o.AddComponent<Probe>("P").SetEnabled(false); }});
+    EXPECT_EQ(Take(), (Events{"P.Awake"}));
+    engine.Frame();
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(LifecycleTest, HandlesReadEmptyAfterDestroyEvenBeforeTheFrameEnds) {
+    SceneObject& o = Instantiate({"o", [](SceneObject& x) { x.AddComponent<Probe>("P"); }});
+    Ref<SceneObject> obj(o);
+    Ref<Probe> probe(o.GetComponent<Probe>());
+    ASSERT_TRUE(obj && probe);
+    Destroy(o);
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(probe);
+    engine.Frame();  // memory released here
+    EXPECT_EQ(obj.get(), nullptr);
+    EXPECT_EQ(probe.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, AnExceptionCutsShortOneCallbackOnly) {
+    std::vector<std::string> errors;
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) errors.emplace_back(line);
+    });
+    log::SetQuiet(true);
+    Instantiate({"o", [](SceneObject& o) {
+                     o.AddComponent<Thrower>();
+                     o.AddComponent<Probe>("P");
+                 }});
+    Take();
+    engine.Frame();
+    engine.Frame();
+    log::SetSink(nullptr);
+    log::SetQuiet(false);
+    EXPECT_EQ(Take(), (Events{"P.Start", "P.Update", "P.LateUpdate", "P.Update", "P.LateUpdate"}));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("No Game Manager Found"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, QuitReachesComponentsBeforeTheFinalDisable) {
+    Instantiate({"o", [](SceneObject& o) { o.AddComponent<Probe>("P"); }});
+    Take();
+    engine.Shutdown();
+    EXPECT_EQ(Take(), (Events{"P.Quit", "P.OnDisable", "P.OnDestroy"}));
+}
+
+TEST(TransformTest, WorldPoseFollowsParentsAndEulerIsNormalised) {
+    Engine engine;
+    SceneObject& parent = CreateObject("p");
+    SceneObject& child = CreateObject("c", &parent.transform());
+    parent.transform().SetPosition({1, 2, 0});
+    parent.transform().SetEulerAngles({0, 0, 90});
+    child.transform().SetLocalPosition({1, 0, 0});
+    const Vec3 w = child.transform().position();
+    EXPECT_NEAR(w.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(w.y, 3.0f, 1e-5f);
+    child.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(child.transform().localPosition().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().localPosition().y, 1.0f, 1e-5f);
+    struct { float in, out; } angles[] = {{-90, 270}, {360, 0}, {450, 90}, {-0.5f, 359.5f}, {179.9f, 179.9f}};
+    for (auto a : angles) {
+        parent.transform().SetEulerAngles({0, 0, a.in});
+        EXPECT_NEAR(parent.transform().eulerAngles().z, a.out, 1e-3f) << a.in;
+    }
+    // Re-parenting keeps the world pose.
+    const Vec3 before = child.transform().position();
+    child.transform().SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, before.x, 1e-5f);
+    EXPECT_NEAR(child.transform().position().y, before.y, 1e-5f);
+    EXPECT_EQ(child.transform().parent(), nullptr);
+}
+
+}  // namespace

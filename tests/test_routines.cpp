@@ -1,0 +1,158 @@
+// Frame routines: resume timing, clocks, stop rules, exceptions.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+using namespace lumen;
+
+namespace {
+
+class Host : public Component {};
+
+struct RoutineTest : ::testing::Test {
+    Engine engine;
+    SceneObject& obj = CreateObject("host");
+    Host& host = obj.AddComponent<Host>();
+    ~RoutineTest() override { Time::SetTimeScale(1); }
+};
+
+Routine CountFrames(int* counter, int n) {
+    for (int i = 0; i < n; ++i) {
+        ++*counter;
+        co_await NextFrame{};
+    }
+    ++*counter;
+}
+
+Routine WaitThen(bool* flag, bool real, float seconds) {
+    if (real) co_await WaitRealSeconds{seconds};
+    else co_await WaitSeconds{seconds};
+    *flag = true;
+}
+
+TEST_F(RoutineTest, RunsToFirstWaitAtOnceAndAZeroWaitResumesNextFrame) {
+    bool done = false;
+    host.StartRoutine(WaitThen(&done, false, 0.0f));
+    EXPECT_FALSE(done) << "a wait of 0 still waits for the next frame";
+    engine.Frame();
+    EXPECT_TRUE(done);
+    int count = 0;
+    RoutineHandle h = host.StartRoutine(CountFrames(&count, 2));
+    EXPECT_EQ(count, 1);
+    engine.Frame();
+    EXPECT_EQ(count, 2);
+    engine.Frame();
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(h.IsDone());
+}
+
+TEST_F(RoutineTest, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeWaitsDoNot) {
+    struct Case {
+        bool real;
+        bool expectDone;
+    } cases[] = {{false, false}, {true, true}};
+    for (auto c : cases) {
+        bool done = false;
+        Time::SetTimeScale(0);
+        host.StartRoutine(WaitThen(&done, c.real, 0.5f));
+        for (int i = 0; i < 40; ++i) engine.Frame();
+        EXPECT_EQ(done, c.expectDone) << (c.real ? "real" : "game");
+        Time::SetTimeScale(1);
+        for (int i = 0; i < 40; ++i) engine.Frame();
+        EXPECT_TRUE(done);
+    }
+}
+
+TEST_F(RoutineTest, GameTimeWaitEndsInTheFirstFrameAtOrPastItsTime) {
+    bool done = false;
+    host.StartRoutine(WaitThen(&done, false, 0.5f));  // 30 frames of 1/60 s
+    for (int i = 0; i < 29; ++i) engine.Frame();
+    EXPECT_FALSE(done);
+    engine.Frame();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, StopsForGoodWhenTheHostIsDeactivatedOrDestroyed) {
+    for (bool destroy : {false, true}) {
+        SceneObject& o = CreateObject("h");
+        Host& h = o.AddComponent<Host>();
+        int count = 0;
+        RoutineHandle r = h.StartRoutine(CountFrames(&count, 100));
+        engine.Frame();
+        EXPECT_EQ(count, 2);
+        if (destroy) Destroy(o);
+        else o.SetActive(false);
+        engine.Frame();
+        if (!destroy) o.SetActive(true);  // reactivation does not bring it back
+        engine.Frame();
+        EXPECT_EQ(count, 2);
+        EXPECT_TRUE(r.IsDone());
+    }
+}
+
+TEST_F(RoutineTest, GlobalRoutinesOutliveTheirStarter) {
+    bool done = false;
+    Destroy(obj);
+    StartGlobalRoutine(WaitThen(&done, false, 0.1f));
+    for (int i = 0; i < 10; ++i) engine.Frame();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, WaitUntilAndWaitRoutine) {
+    bool gate = false, after = false;
+    int count = 0;
+    RoutineHandle inner = host.StartRoutine(CountFrames(&count, 3));
+    auto outer = [](bool* gate, RoutineHandle inner, bool* after) -> Routine {
+        co_await WaitUntil{[gate] { return *gate; }};
+        co_await WaitRoutine{inner};
+        *after = true;
+    };
+    host.StartRoutine(outer(&gate, inner, &after));
+    for (int i = 0; i < 5; ++i) engine.Frame();
+    EXPECT_FALSE(after);
+    gate = true;
+    engine.Frame();
+    engine.Frame();
+    EXPECT_TRUE(after);
+}
+
+TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineAndIsLogged) {
+    std::string error;
+    log::SetQuiet(true);
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) error = line;
+    });
+    auto boom = []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("Button is not initialized");
+    };
+    int count = 0;
+    host.StartRoutine(boom());
+    host.StartRoutine(CountFrames(&count, 3));
+    for (int i = 0; i < 4; ++i) engine.Frame();
+    log::SetSink(nullptr);
+    log::SetQuiet(false);
+    EXPECT_NE(error.find("Button is not initialized"), std::string::npos);
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(RoutineTest, DelayedCallKeepsTheDelayAndStopRule) {
+    int calls = 0;
+    host.Invoke([&] { ++calls; }, 0.25f);
+    for (int i = 0; i < 14; ++i) engine.Frame();
+    EXPECT_EQ(calls, 0);
+    engine.Frame();
+    EXPECT_EQ(calls, 1);
+    host.Invoke([&] { ++calls; }, 0.1f);
+    obj.SetActive(false);
+    for (int i = 0; i < 20; ++i) engine.Frame();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
