@@ -127,13 +127,13 @@ OpenResult Validate(Db db) {
     if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
 
     if (tables.empty() && (applicationId == 0 || applicationId == kApplicationId)) {
-        const std::string create =
+        std::string create =
             "BEGIN IMMEDIATE;"
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-            " WITHOUT ROWID;"
-            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-            "COMMIT;";
+            " WITHOUT ROWID;";
+        create += "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+        create += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        create += "COMMIT;";
         std::string error;
         if (!Exec(raw, create.c_str(), error)) {
             return Failure("cannot create the store: " + error, false);
@@ -141,9 +141,9 @@ OpenResult Validate(Db db) {
         return OpenResult{std::move(db), {}, false};
     }
     if (applicationId != kApplicationId) {
-        return Failure("a database of another program (application id " +
-                           std::to_string(applicationId) + ")",
-                       true);
+        return Failure(
+            "a database of another program (application id " + std::to_string(applicationId) + ")",
+            true);
     }
     int64_t version = 0;
     rc = Query(raw, "PRAGMA user_version",
@@ -179,11 +179,15 @@ OpenResult OpenFile(const fs::path& file) {
         std::error_code ec;
         // Something that exists at the path but cannot be opened at all (a folder, say) is
         // in the way of the store; a missing file that cannot be created is the folder's fault.
-        const bool inTheWay = fs::exists(fs::symlink_status(file, ec)) &&
-                              !fs::is_regular_file(fs::status(file, ec));
+        const bool inTheWay =
+            fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(fs::status(file, ec));
         return Failure(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc),
                        IsDamage(rc) || inTheWay);
     }
+    // Closing a connection normally folds the write-ahead log into the main file and deletes
+    // the log, even when the main file turned out to be garbage. Until the file is known to be a
+    // store, closing must leave both exactly as they were, so they can be moved aside intact.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     // SQLite quietly falls back to read-only when the file is write-protected; a store that
@@ -202,13 +206,14 @@ OpenResult OpenFile(const fs::path& file) {
     // that never corrupts the file.
     std::string error;
     if (!Exec(result.db.get(), "PRAGMA synchronous=NORMAL", error)) return Failure(error, false);
+    sqlite3_db_config(result.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return result;
 }
 
 OpenResult OpenMemory() {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(kInMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(kInMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) return Failure(sqlite3_errstr(rc), false);
     return Validate(std::move(db));
@@ -258,7 +263,6 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
 
 const char* const kMemoryOnly = "; keeping preferences in memory only";
 
-
 using Value = std::variant<int32_t, float, std::string>;
 
 // Reads a (kind, value) column pair. A row whose kind or value type is not one we write (the
@@ -266,7 +270,7 @@ using Value = std::variant<int32_t, float, std::string>;
 std::optional<Value> Decode(sqlite3_stmt* row, int kindColumn) {
     const int valueColumn = kindColumn + 1;
     const int type = sqlite3_column_type(row, valueColumn);
-    const int64_t number = sqlite3_column_int64(row, valueColumn);
+    const int64_t number = type == SQLITE_INTEGER ? sqlite3_column_int64(row, valueColumn) : 0;
     switch (sqlite3_column_int(row, kindColumn)) {
         case kStoredInt:
             if (type != SQLITE_INTEGER || number < std::numeric_limits<int32_t>::min() ||
@@ -334,8 +338,7 @@ void PreferenceStore::Impl::Open() {
         const std::optional<fs::path> aside = MoveAside(file, moveError);
         if (!aside) {
             log::Error("Preference store ", file.string(), " is not a usable store (",
-                       opened.reason, ") and cannot be moved aside (", moveError, ")",
-                       kMemoryOnly);
+                       opened.reason, ") and cannot be moved aside (", moveError, ")", kMemoryOnly);
             db = OpenMemory().db;
             return;
         }
@@ -375,9 +378,10 @@ void PreferenceStore::Impl::Prepare() {
         prepare("DELETE FROM prefs WHERE key = ?1", erase) &&
         prepare("DELETE FROM prefs", eraseAll) &&
         prepare("SELECT key, kind, value FROM prefs ORDER BY key", entries) &&
-        prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
-                "UPDATE SET kind = excluded.kind, value = excluded.value",
-                set);
+        prepare(
+            "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
+            "UPDATE SET kind = excluded.kind, value = excluded.value",
+            set);
     if (!ready) set.reset();
 }
 
@@ -435,7 +439,9 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     m_Impl->Run(m_Impl->erase.get(), key, "delete key ");
 }
 
-void PreferenceStore::DeleteAll() { m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key"); }
+void PreferenceStore::DeleteAll() {
+    m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key");
+}
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     const std::optional<Value> value = m_Impl->Read(key);
@@ -460,9 +466,8 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    m_Impl->Write(key, kStoredFloat, [value](StatementUse& use) {
-        use.BindInt(3, std::bit_cast<uint32_t>(value));
-    });
+    m_Impl->Write(key, kStoredFloat,
+                  [value](StatementUse& use) { use.BindInt(3, std::bit_cast<uint32_t>(value)); });
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -497,6 +502,8 @@ std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
     return out;
 }
 
-const fs::path& PreferenceStore::file() const { return m_Impl->file; }
+const fs::path& PreferenceStore::file() const {
+    return m_Impl->file;
+}
 
 }  // namespace lumen

@@ -7,7 +7,9 @@ namespace {
 thread_local PreferenceStore* t_Current = nullptr;
 }  // namespace
 
-void prefs_detail::SetCurrent(PreferenceStore* store) { t_Current = store; }
+void prefs_detail::SetCurrent(PreferenceStore* store) {
+    t_Current = store;
+}
 
 PreferenceStore& Prefs() {
     if (t_Current != nullptr) return *t_Current;

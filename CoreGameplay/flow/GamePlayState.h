@@ -1,0 +1,26 @@
+#pragma once
+// Play: shows the HUD; a win goes forward, a loss back, a pause aside. Under MAINMENU the level
+// is set up at the first entry of each try (not again on a restart through the pause state).
+#include "CoreGameplay/flow/AbstractGameState.h"
+
+namespace lumen {
+
+class GamePlayState : public AbstractGameState {
+public:
+    using AbstractGameState::AbstractGameState;
+    const char* Name() const override { return "GamePlayState"; }
+
+    void Preload(float& delay) override { ShowUI<Hud>(delay, true); }
+    void EnterState() override;
+    void UpdateState() override {}
+    void ExitState() override { StopListening(); }
+
+    void OnWin() { MoveNextState(); }
+    void OnLoose() { MovePreviousState(); }
+    void OnPause() { MoveHoldState(); }
+
+protected:
+    std::vector<Subscription> Subscriptions() override;
+};
+
+}  // namespace lumen

@@ -1,0 +1,183 @@
+#include "CoreGameplay/flow/LevelManager.h"
+
+#include <string>
+
+#include "CoreGameplay/feedback/CameraManager.h"
+#include "CoreGameplay/flow/AbstractGameManager.h"
+#include "CoreGameplay/flow/GamePlayStateControler.h"
+#include "CoreGameplay/monetisation/AdsManager.h"
+#include "CoreGameplay/save/Inventory.h"
+#include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/services/GPGSIds_Android.h"
+#include "CoreGameplay/services/GooglePlayGame.h"
+#include "CoreGameplay/ui/UIManager.h"
+#include "platform/analytics.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/render2d.h"
+#include "platform/scenes.h"
+
+namespace lumen {
+
+namespace {
+
+void ShowView(auto tag) {
+    using View = typename decltype(tag)::type;
+    UIManager* ui = UIManager::Instance();
+    if (!ui) {
+        log::Error("No UI Manager Found");
+        return;
+    }
+    float delay = 0;
+    ui->Show<View>(delay, true);
+}
+
+template <class T>
+struct Tag {
+    using type = T;
+};
+
+AbstractGameManager* RequireGameManager(const Ref<AbstractGameManager>& own) {
+    if (AbstractGameManager* gm = own.get()) return gm;
+    if (AbstractGameManager* gm = AbstractGameManager::Instance()) return gm;
+    log::Error("No Game Manager Found");
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<const char*> LevelManager::AchievementsFor(int unlockedLevel, int winStreak) {
+    std::vector<const char*> out;
+    switch (unlockedLevel) {
+        case 2: out.push_back(GPGSIds_Android::achievement_double_trouble); break;
+        case 9: out.push_back(GPGSIds_Android::achievement_final_shot_hero); break;
+        case 16: out.push_back(GPGSIds_Android::achievement_ultimate_ace); break;
+        case 29: out.push_back(GPGSIds_Android::achievement_combo_king); break;
+        case 39: out.push_back(GPGSIds_Android::achievement_precision_player); break;
+        case 49: out.push_back(GPGSIds_Android::achievement_pocket_perfectionist); break;
+        default: break;
+    }
+    out.push_back(GPGSIds_Android::achievement_first_strike);
+    if (winStreak >= 10) out.push_back(GPGSIds_Android::achievement_strategic_genius);
+    return out;
+}
+
+void LevelManager::Awake() {
+    if (!InitSingleton()) return;
+    if (currentLevelSettings) levelSettings = currentLevelSettings;
+    if (!GamePlayStateControler::Instance()) {
+        customPlay = true;
+        if (gameSettings) m_PreLoadAssets = gameSettings->PreLoadAssets;
+    }
+    if (customPlay) AddPreloadAssets();
+}
+
+void LevelManager::AddPreloadAssets() {
+    for (const Template& t : m_PreLoadAssets) {
+        SceneObject& instance = Instantiate(t);
+        if (!m_GameManager)
+            if (auto* gm = instance.GetComponentInChildren<AbstractGameManager>(true)) m_GameManager = Ref<AbstractGameManager>(gm);
+    }
+}
+
+void LevelManager::Start() {
+    if (customPlay) ShowView(Tag<Hud>{});
+    levelComplete = false;
+    levelFailed = false;
+    if (Inventory* inv = Inventory::Instance()) {
+        inv->SetBallCount(0);
+        inv->SetShotsCount(0);
+    }
+    EnableTipsButton(currentLevelSettings && !currentLevelSettings->Tips.empty());
+    const int unlocked = SaveManager::UnlockedLevel();
+    if (unlocked > 7)
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowIntersitalAds();
+    log::Info("Unlocked level: ", unlocked);
+    analytics::Progression(analytics::ProgressionStatus::Start, std::to_string(SaveManager::CurrentLevel()) + " - Started");
+}
+
+void LevelManager::OnLevelComplete() {
+    if (levelComplete || levelFailed) return;
+    Inventory* inv = Inventory::Instance();
+    if (!inv) {
+        log::Error("No Inventory Found");
+        return;
+    }
+    if (inv->BallCount() < m_TotalBallCount) return;
+    levelComplete = true;
+    log::Trace("win level ", SaveManager::CurrentLevel());
+    // The stars of this try are counted the moment the win is decided.
+    inv->CompleteStarCount();
+    const int unlocked = SaveManager::UnlockedLevel();
+    if (unlocked > 10) SaveManager::SetLevelWinStreak(SaveManager::LevelWinStreak() + 1);
+    if (customPlay) {
+        ShowView(Tag<LevelCompleteScreen>{});
+        if (m_ReloadScene) StartRoutine(_ReloadScene(1.0f));
+        return;
+    }
+    GooglePlayGame* games = GooglePlayGame::Instance();
+    for (const char* id : AchievementsFor(unlocked, SaveManager::LevelWinStreak())) {
+        if (games) games->DoAchievementUnlock(id);
+        else log::Error("No games service to report ", id);
+    }
+    if (AbstractGameManager* gm = RequireGameManager(m_GameManager)) gm->OnLevelComplete();
+    if (CameraManager* camera = CameraManager::Instance()) camera->Shake();
+    if (unlocked > 7)
+        if (AdsManager* ads = AdsManager::Instance()) ads->LoadInterstialAds();
+    analytics::Progression(analytics::ProgressionStatus::Complete, std::to_string(SaveManager::CurrentLevel()) + " - Complete");
+}
+
+void LevelManager::OnLevelFailed() {
+    if (levelComplete || levelFailed) return;
+    levelFailed = true;
+    log::Trace("loss level ", SaveManager::CurrentLevel());
+    SaveManager::SetLevelWinStreak(0);
+    if (customPlay) {
+        ShowView(Tag<GameOverScreen>{});
+        if (m_ReloadScene) StartRoutine(_ReloadScene(1.0f));
+        return;
+    }
+    if (AbstractGameManager* gm = RequireGameManager(m_GameManager)) gm->OnGameOver();
+    if (SaveManager::UnlockedLevel() > 7)
+        if (AdsManager* ads = AdsManager::Instance()) ads->LoadInterstialAds();
+    analytics::Progression(analytics::ProgressionStatus::Fail, std::to_string(SaveManager::CurrentLevel()) + " - Failed");
+}
+
+void LevelManager::CheckLevelStatus() {
+    if (moveableCount < totalMoveableCount) return;
+    if (AbstractGameManager* gm = RequireGameManager(m_GameManager)) gm->OnLevelComplete();
+    levelComplete = true;
+}
+
+void LevelManager::SetTips() {
+    if (levelSettings && !levelSettings->Tips.empty() && tipsCount < static_cast<int>(levelSettings->Tips.size())) {
+        std::vector<std::string> shown(levelSettings->Tips.begin(), levelSettings->Tips.begin() + tipsCount + 1);
+        if (UIManager* ui = UIManager::Instance())
+            if (Hud* hud = ui->GetView<Hud>()) hud->ShowTips(static_cast<int>(levelSettings->Tips.size()), shown);
+        ++tipsCount;
+    }
+    EnableTipsButton(levelSettings && !levelSettings->Tips.empty() &&
+                     tipsCount < static_cast<int>(levelSettings->Tips.size()));
+}
+
+void LevelManager::EnableTipsButton(bool on) {
+    if (UIManager* ui = UIManager::Instance())
+        if (Hud* hud = ui->GetView<Hud>()) hud->SetTipsButtonEnabled(on);
+}
+
+void LevelManager::CheckClick() {
+    if (!Input::PointerPressedThisFrame()) return;
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    const Vec3 world = cam->ScreenToWorldPoint(Input::PointerPosition());
+    if (Collider2D* hit = Physics2D::OverlapPoint(world.xy(), Layers::kAll, true))
+        log::Info("Clicked on: ", hit->gameObject().name());
+}
+
+Routine LevelManager::_ReloadScene(float interval) {
+    co_await WaitSeconds{interval};
+    scenes::ReloadActiveScene();
+}
+
+}  // namespace lumen

@@ -1,0 +1,73 @@
+#pragma once
+// Decides a level's fate: a win when every object ball is pocketed, a loss on a foul or when the
+// table comes to rest without the win; whichever comes first holds. Reports achievements and
+// analytics, schedules advertising and reveals tips. One per level scene.
+#include <memory>
+#include <vector>
+
+#include "CoreGameplay/flow/AbstractSingleton.h"
+#include "CoreGameplay/flow/GameSettings.h"
+#include "platform/routine.h"
+
+namespace lumen {
+
+class AbstractGameManager;
+
+class LevelManager : public AbstractSingleton<LevelManager> {
+public:
+    // Authored.
+    std::shared_ptr<lumen::GameSettings> gameSettings;  ///< preload list of a stand-alone run
+    std::shared_ptr<LevelSettings> currentLevelSettings;  ///< this level's own settings
+    bool m_ReloadScene = false;
+
+    int TotalBallCount() const { return m_TotalBallCount; }
+    void SetTotalBallCount(int n) { m_TotalBallCount = n; }
+    std::shared_ptr<lumen::GameSettings> GameSettings() const { return gameSettings; }
+    const std::shared_ptr<LevelSettings>& GetLevelSettings() const { return levelSettings; }
+    void SetLevelSettings(std::shared_ptr<LevelSettings> s) { levelSettings = std::move(s); }
+    bool LevelComplete() const { return levelComplete; }
+    void SetLevelComplete(bool b) { levelComplete = b; }
+    bool LevelFailed() const { return levelFailed; }
+    int MoveableCount() const { return moveableCount; }
+    void SetMoveableCount(int n) { moveableCount = n; }
+    int TotalMoveableCount() const { return totalMoveableCount; }
+    void SetTotalMoveableCount(int n) { totalMoveableCount = n; }
+    bool CustomPlay() const { return customPlay; }
+    int TipsCount() const { return tipsCount; }
+
+    /// An object ball dropped in: wins once the pocketed count reaches the level's total.
+    void OnLevelComplete();
+    /// A foul or the table at rest without the win: the level is lost (once).
+    void OnLevelFailed();
+    void CheckLevelStatus();
+    void SetLevel(std::shared_ptr<LevelSettings> settings) { levelSettings = std::move(settings); }
+    /// Reveals the next tip.
+    void SetTips();
+    void AddPreloadAssets();
+
+    /// Achievements a win reports, by the stored unlocked level and the win streak.
+    static std::vector<const char*> AchievementsFor(int unlockedLevel, int winStreak);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override { CheckClick(); }
+
+private:
+    void CheckClick();
+    Routine _ReloadScene(float interval);
+    void EnableTipsButton(bool on);
+
+    int m_TotalBallCount = 1;
+    std::vector<Template> m_PreLoadAssets;
+    Ref<AbstractGameManager> m_GameManager;
+    std::shared_ptr<LevelSettings> levelSettings;
+    bool levelComplete = false;
+    bool levelFailed = false;
+    int moveableCount = 0;
+    int totalMoveableCount = 0;
+    bool customPlay = false;
+    int tipsCount = 0;
+};
+
+}  // namespace lumen

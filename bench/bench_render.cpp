@@ -1,0 +1,81 @@
+// Drawing one full table frame offscreen with the software renderer: ~20 balls with shadows,
+// 30 other shapes, 3 dashed lines and some world text, then the pixels read back.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/render/sprite_art.h"
+#include "platform/render2d.h"
+#include "platform/scene.h"
+#include "platform/window.h"
+
+using namespace lumen;
+
+namespace {
+
+void AddSprite(const char* sprite, Vec2 pos, Vec2 scale, float deg, const char* layer = "Default") {
+    SceneObject& o = CreateObject(sprite);
+    o.transform().SetPosition({pos, 0});
+    o.transform().SetLocalScale({scale.x, scale.y, 1});
+    o.transform().SetLocalEulerAngles({0, 0, deg});
+    auto& sr = o.AddComponent<SpriteRenderer>(Sprite::Get(sprite));
+    sr.SetSortingLayerName(layer);
+}
+
+void BuildFrame() {
+    CreateObject("cam").AddComponent<Camera>();
+    AddSprite("background", {0, 0}, {1, 1}, 0, "Background");
+    const char* balls[] = {"ball_cue", "ball_object", "ball_support"};
+    for (int i = 0; i < 20; ++i) {
+        Vec2 p{-3.5f + float(i % 5) * 1.7f, -5.0f + float(i / 5) * 2.6f};
+        AddSprite(balls[i % 3], p + Vec2{0.07f, -0.09f}, {0.6f, 0.6f}, 0, "Shadow");
+        AddSprite(balls[i % 3], p, {0.6f, 0.6f}, 0);
+    }
+    const char* shapes[] = {"pocket", "wall", "spring", "slide", "teleport", "rail"};
+    for (int i = 0; i < 30; ++i) {
+        Vec2 p{-4.0f + float(i % 6) * 1.6f, -7.0f + float(i / 6) * 3.2f};
+        AddSprite(shapes[i % 6], p, {0.9f, 0.9f}, float(i * 17 % 90));
+    }
+    AddSprite("stick", {0, -5}, {1, 1}, 12);
+    for (int i = 0; i < 3; ++i) {
+        auto& lr = CreateObject("line").AddComponent<LineRenderer>();
+        lr.SetPositions({{0, -3, 0}, {std::sin(float(i)) * 3, 4, 0}});
+        lr.SetWidth(0.07f);
+        lr.SetMaterial(Material::Dashed(0.22f, 0.16f));
+    }
+    SceneObject& arc = CreateObject("arc");
+    arc.transform().SetLocalScale({2.2f, 2.2f, 1});
+    arc.AddComponent<SpriteRenderer>(Sprite::Get("arc")).material().SetFloat("_Arc1", 75);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& t = CreateObject("text");
+        t.transform().SetPosition({0, float(i) * 2, 0});
+        auto& tm = t.AddComponent<TextMesh>();
+        tm.SetText(std::to_string(i * 37) + ".5\u00B0");
+    }
+}
+
+void BM_DrawTableFrameSoftware(benchmark::State& state) {
+    Engine engine;
+    VideoSystem& video = engine.AddSystem<VideoSystem>(VideoOptions{});
+    if (!video.ready()) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    BuildFrame();
+    engine.Frame();
+    video.CaptureFrame();  // textures and text made once, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(video.CaptureFrame().data());
+}
+BENCHMARK(BM_DrawTableFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// The start-up cost of the generated art: every named sprite made from scratch.
+void BM_GenerateAllSprites(benchmark::State& state) {
+    const auto names = art::GeneratedNames();
+    for (auto _ : state)
+        for (const std::string& name : names) benchmark::DoNotOptimize(art::Generate(name).get());
+}
+BENCHMARK(BM_GenerateAllSprites)->Unit(benchmark::kMillisecond);
+
+}  // namespace

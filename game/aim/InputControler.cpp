@@ -1,0 +1,228 @@
+#include "game/aim/InputControler.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "CoreGameplay/flow/Utils.h"
+#include "CoreGameplay/ui/UIManager.h"
+#include "game/aim/ShootReference.h"
+#include "game/shot/Cue.h"
+#include "game/shot/Stick.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/time.h"
+
+namespace lumen {
+
+namespace {
+
+Quat NlerpClamped(Quat a, Quat b, float t) {
+    t = mathf::Clamp01(t);
+    if (Quat::Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};  // the short way round
+    Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    const float len = std::sqrt(Quat::Dot(r, r));
+    return len > 1e-8f ? Quat{r.x / len, r.y / len, r.z / len, r.w / len} : b;
+}
+
+void SetHudInstructions(bool on) {
+    if (UIManager* ui = UIManager::Instance())
+        if (Hud* hud = ui->GetView<Hud>()) hud->EnableInstructions(on);
+}
+
+}  // namespace
+
+void InputControler::Awake() { InitSingleton(); }
+
+float InputControler::SnapAngle(float degrees) {
+    // In single precision, as the angle itself is: 0.35f * 10 is exactly 3.5f, which then goes
+    // to the even neighbour (std::nearbyint rounds halves to even in the default mode).
+    const float tenths = degrees * 10.0f;
+    return std::nearbyint(tenths) / 10.0f;
+}
+
+void InputControler::Start() {
+    ballLayerMask = Layers::Bit(Layers::NameToLayer("Balls"));
+    hittableMask = Layers::Bit(Layers::NameToLayer("Hittable"));
+    if (Cue* cue = FindObjectOfType<Cue>()) shootForce = cue->ShootForce();
+    else log::Error("No cue ball in the level");
+}
+
+void InputControler::CreateDashedLine() {
+    SceneObject& marker = Instantiate(ballReferencePrefab);
+    marker.SetActive(false);
+    ballReference = Ref<SceneObject>(marker);
+    SceneObject& aim = Instantiate(shootReferencePrefab);
+    shootReference = Ref<ShootReference>(aim.GetComponentInChildren<ShootReference>(true));
+    if (ShootReference* s = shootReference.get()) s->SetActivate(false);
+    else log::Error("The aim marker template carries no ShootReference");
+    line.clear();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& seg = Instantiate(linePrefab);
+        LineRenderer* lr = seg.GetComponent<LineRenderer>();
+        if (!lr) lr = &seg.AddComponent<LineRenderer>();
+        lr->SetEnabled(false);
+        line.emplace_back(lr);
+    }
+}
+
+void InputControler::ClearDashedLine() {
+    if (SceneObject* marker = ballReference.get()) Destroy(*marker);
+}
+
+void InputControler::DissableDashedLine() {
+    if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
+    if (ShootReference* s = shootReference.get()) s->SetActivate(false);
+    for (size_t i = 0; i < 3; ++i) EnableSegment(i, false);
+}
+
+void InputControler::EnableSegment(size_t index, bool enabled) {
+    if (index < line.size())
+        if (LineRenderer* lr = line[index].get()) lr->SetEnabled(enabled);
+}
+
+void InputControler::SetSegment(size_t index, Vec3 a, Vec3 b) {
+    if (index >= line.size()) return;
+    if (LineRenderer* lr = line[index].get()) {
+        lr->SetPositionCount(2);
+        lr->SetPosition(0, a);
+        lr->SetPosition(1, b);
+    }
+}
+
+Vec3 InputControler::GetWorldPosition(Vec2 screenPosition) const {
+    Camera* cam = Camera::Main();
+    if (!cam) {
+        log::Error("No main camera");
+        return {};
+    }
+    Vec3 p = cam->ScreenToWorldPoint(screenPosition);
+    p.z = 0;
+    return p;
+}
+
+void InputControler::Update() {
+    if (isShotTriggered) return;
+    if (Utils::IsPointerOverUI(Input::Touches())) return;
+    if (Input::PointerPressedThisFrame() && !Utils::IsPointerOverUI()) {
+        StartRotation();
+        SetHudInstructions(false);
+    } else if (Input::PointerReleasedThisFrame() && isRotating) {
+        isRotating = false;
+        DissableDashedLine();
+        if (Stick* s = stick.get()) s->Trigger();
+        isShotTriggered = true;
+    }
+    if (isRotating) {
+        RotateObject();
+        UpdateDashedLine();
+    }
+}
+
+void InputControler::FireAt(float degrees) {
+    if (isShotTriggered) return;
+    Stick* s = stick.get();
+    if (!s) {
+        log::Error("No stick to fire");
+        return;
+    }
+    const float a = SnapAngle(mathf::Repeat(degrees, 360.0f));
+    s->SetRotation(Quat::Euler(0, 0, a));
+    if (ShootReference* ref = shootReference.get()) ref->SetAngle(a);
+    isRotating = false;
+    DissableDashedLine();
+    s->Trigger();
+    isShotTriggered = true;
+}
+
+void InputControler::StartRotation() {
+    Stick* s = stick.get();
+    if (!s) return;
+    const Vec3 p = GetWorldPosition(Input::PointerPosition());
+    const Vec3 sp = s->Position();
+    const float theta0 = std::atan2(p.y - sp.y, p.x - sp.x) * kRad2Deg;
+    const float z0 = s->transform().eulerAngles().z;
+    isRotating = true;
+    rotationOffset = z0 - theta0 - 90.0f;
+}
+
+void InputControler::RotateObject() {
+    Stick* s = stick.get();
+    if (!s) return;
+    const Vec3 p = GetWorldPosition(Input::PointerPosition());
+    const Vec3 sp = s->Position();
+    const Vec3 d{p.x - sp.x, p.y - sp.y, 0 - sp.z};
+    const float len = d.Length();
+    const Vec3 u = len > 0.00001f ? d * (1.0f / len) : Vec3{};
+    const float theta = (u.x == 0 && u.y == 0) ? 0.0f : std::atan2(u.y, u.x) * kRad2Deg;
+    const Quat target = Quat::Euler(0, 0, rotationOffset + theta + 90.0f);
+    const Quat r = NlerpClamped(s->Rotation(), target, rotationSpeed * Time::DeltaTime());
+    const Vec3 e = r.EulerAngles();
+    const float a = SnapAngle(e.z);
+    s->SetRotation(Quat::Euler(e.x, e.y, a));
+    if (ShootReference* ref = shootReference.get()) {
+        ref->SetAngle(a);
+        ref->SetRotateReference({e.x, e.y, a});
+    }
+}
+
+void InputControler::CalculatePostCollisionVelocities(Vec3 v, Vec3 hitPosition, Vec3 ballPosition, Vec3& finalCue,
+                                                      Vec3& finalStruck) {
+    finalCue = {};
+    finalStruck = {};
+    const Vec3 d = ballPosition - hitPosition;
+    const float len = d.Length();
+    const Vec2 n = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{};
+    const float vn = v.x * n.x + v.y * n.y;
+    const float j = (vn + vn) * 0.5f;
+    finalStruck = {n.x * j, n.y * j, 0};
+    finalCue = {v.x - n.x * j, v.y - n.y * j, 0};
+}
+
+void InputControler::UpdateDashedLine() {
+    Stick* s = stick.get();
+    if (!s) return;
+    const Vec3 up = s->transform().up();
+    const Vec2 u = Vec2{up.x, up.y}.Normalized();
+    const Vec3 S = s->Position();
+    const Vec3 U{u, 0};
+    if (ShootReference* ref = shootReference.get()) {
+        ref->SetActivate(true);
+        ref->SetPosititon(S);
+    }
+    const Vec3 start = S + U;
+    Vec3 end = S + U * lineLength;
+    EnableSegment(0, true);
+
+    const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask);
+    if (hit) {
+        const Vec2 c2 = hit.point + hit.normal * (obstacleRadius + virtualBallOffset);
+        const Vec3 C{c2, 0};
+        end = C;
+        if (SceneObject* marker = ballReference.get()) {
+            marker->SetActive(true);
+            marker->transform().SetPosition(C);
+        }
+        if (hit.collider->gameObject().CompareTag("Ball")) {
+            const Vec3 v = Vec3{u * shootForce, 0};
+            Vec3 cueOut, struckOut;
+            CalculatePostCollisionVelocities(v, C, hit.collider->gameObject().transform().position(), cueOut, struckOut);
+            SetSegment(1, C, C + struckOut * 0.15f);
+            SetSegment(2, C, C + cueOut * 0.15f);
+            EnableSegment(1, true);
+        } else {
+            EnableSegment(1, false);
+            const Vec2 reflected = Vec2::Reflect(u, hit.normal);
+            SetSegment(2, C, C + Vec3{reflected, 0});
+        }
+        EnableSegment(2, true);
+    } else {
+        EnableSegment(1, false);
+        EnableSegment(2, false);
+    }
+    SetSegment(0, start, end);
+    if (!hit)
+        if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
+}
+
+}  // namespace lumen

@@ -1,0 +1,67 @@
+#pragma once
+// Aim input and the predicted path: the drag turns the stick by the angle swept around it, the
+// path (aim segment, contact marker, struck-ball and cue-ball segments) is recast every frame of
+// the drag, and the release fires the one shot of the level.
+#include <vector>
+
+#include "game/Singleton.h"
+#include "platform/render2d.h"
+#include "platform/scene.h"
+
+namespace lumen {
+
+class ShootReference;
+class Stick;
+
+class InputControler : public Singleton<InputControler> {
+public:
+    // Authored (defaults as the scene leaves them).
+    float rotationSpeed = 5;
+    float virtualBallOffset = 0.1f;
+    Ref<Stick> stick;
+    bool isRotating = false;
+    Template ballReferencePrefab;
+    Template shootReferencePrefab;
+    Template linePrefab;
+    float obstacleRadius = 0.5f;
+    Ref<SceneObject> ballReference;
+    Ref<ShootReference> shootReference;
+    float rotationOffset = 0;
+    float lineLength = 20;
+    std::vector<Ref<LineRenderer>> line;
+    uint32_t ballLayerMask = 0;
+    uint32_t hittableMask = 0;
+    float shootForce = 0;
+    bool isShotTriggered = false;
+
+    /// Recomputes and shows the predicted path for the stick's current direction.
+    void UpdateDashedLine();
+    /// Fires the shot at `degrees` (0 = up the table, anticlockwise) without a drag, as a
+    /// release would (the --shot option and the solver use it). Ignored after the shot.
+    void FireAt(float degrees);
+
+    /// The prediction's collision model: an equal-mass elastic exchange along the line of centres.
+    static void CalculatePostCollisionVelocities(Vec3 initialVelocityCueBall, Vec3 hitPosition, Vec3 ballPosition,
+                                                 Vec3& finalVelocityCueBall, Vec3& finalVelocitySnookerBall);
+    /// e.z snapped to tenths of a degree, halves to even (359.95 and up can give 360).
+    static float SnapAngle(float degrees);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override { CreateDashedLine(); }
+    void OnDisable() override { ClearDashedLine(); }
+    void Update() override;
+
+private:
+    void StartRotation();
+    void RotateObject();
+    Vec3 GetWorldPosition(Vec2 screenPosition) const;
+    void CreateDashedLine();
+    void ClearDashedLine();
+    void DissableDashedLine();
+    void SetSegment(size_t index, Vec3 a, Vec3 b);
+    void EnableSegment(size_t index, bool enabled);
+};
+
+}  // namespace lumen

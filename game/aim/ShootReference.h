@@ -1,0 +1,41 @@
+#pragma once
+// The aim marker: an arc whose sweep shows the angle, and the angle readout "00.0°".
+#include <string>
+
+#include "platform/render2d.h"
+#include "platform/scene.h"
+
+namespace lumen {
+
+class ShootReference : public Component {
+public:
+    // Authored.
+    Ref<TextMesh> m_AngleText;
+    Ref<SceneObject> m_TextContainer;  ///< never rotated; follows m_TextPlacement
+    Ref<SceneObject> m_Container;      ///< root of everything visible
+    Ref<SceneObject> m_RotateReference;
+    Ref<SceneObject> m_TextPlacement;
+    Ref<SpriteRenderer> m_Renderer;  ///< the arc; material float "_Arc1" is its sweep
+    float m_Angle = 0;
+
+    Vec3 Posititon() const { return transform().position(); }
+    void SetPosititon(Vec3 p) { transform().SetPosition(p); }
+    float Angle() const { return m_Angle; }
+    /// Shows angle a (degrees, normalised): mirrors the arc when the aim crosses the 0/360 seam,
+    /// writes the readout and the arc's sweep.
+    void SetAngle(float a);
+    Vec3 AngleTextPosition() const;
+    void SetAngleTextPosition(Vec3 p);
+    bool Activate() const;
+    void SetActivate(bool active);
+    Vec3 RotateReference() const;
+    void SetRotateReference(Vec3 eulerDegrees);
+
+    /// The readout of a normalised angle: a - 360 above 180, "00.0°" form (-179.9° .. 180.0°).
+    static std::string FormatAngle(float a);
+
+protected:
+    void Update() override;
+};
+
+}  // namespace lumen

@@ -1,0 +1,322 @@
+#include "game/levels/LevelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "CoreGameplay/flow/GameSettings.h"
+#include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/save/Inventory.h"
+#include "game/aim/InputControler.h"
+#include "game/aim/ShootReference.h"
+#include "game/shot/Cue.h"
+#include "game/shot/Stick.h"
+#include "game/table/AbstractBall.h"
+#include "game/table/AbstractPocket.h"
+#include "platform/animation.h"
+#include "platform/physics2d.h"
+#include "platform/render2d.h"
+
+namespace lumen::levels {
+
+namespace {
+
+// Look of the table.
+const Color kFelt = Color::RGBA(22, 110, 104);
+constexpr float kRail = 0.34f;          // rail width outside the felt
+constexpr float kBorderGap = 0.05f;     // border regions start this far outside the felt
+constexpr float kBallDamping = 1.2f;    // cloth: a full-speed shot rests in about 4 s
+constexpr float kStickGap = 0.08f;      // between the cue ball and the tip at rest
+
+SpriteRenderer& AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,
+                          const char* layer, int order, Vec3 localPos = {}) {
+    SceneObject& o = CreateObject(name, &parent.transform());
+    o.transform().SetLocalPosition(localPos);
+    auto s = Sprite::Get(sprite);
+    auto& r = o.AddComponent<SpriteRenderer>(s);
+    const Vec2 native = s->worldSize();
+    o.transform().SetLocalScale({worldSize.x / native.x, worldSize.y / native.y, 1});
+    r.SetSortingLayerName(layer);
+    r.SetSortingOrder(order);
+    return r;
+}
+
+template <class Kind>
+Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
+    SceneObject& o = CreateObject(name);
+    o.SetTag("Ball");
+    o.SetLayer(Layers::kBalls);
+    o.transform().SetPosition({at, 0});
+    auto& rb = o.AddComponent<Body2D>();
+    rb.SetBodyType(BodyType::Dynamic);
+    rb.SetBullet(true);
+    rb.SetFixedRotation(true);
+    rb.SetLinearDamping(kBallDamping);
+    auto& col = o.AddComponent<CircleCollider2D>();
+    col.SetRadius(kBallRadius);
+    col.SetRestitution(0.92f);
+    col.SetFriction(0.05f);
+    col.SetRestitutionThreshold(Physics2D::kBallRestitutionThreshold);
+    const float d = kBallRadius * 2;
+    SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, {0.06f, -0.07f, 0});
+    SpriteRenderer& body = AddSprite(o, "Sprite", sprite, {d, d}, "Default", 0);
+    auto& ball = o.AddComponent<Kind>();
+    ball.m_Rb = Ref<Body2D>(rb);
+    ball.m_Collider = Ref<Collider2D>(col);
+    ball.m_SpriteObject = Ref<SpriteRenderer>(body);
+    ball.m_ShadowObject = Ref<SceneObject>(shadow.gameObject());
+    return ball;
+}
+
+void MakeTable(const LevelData& l) {
+    const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
+    SceneObject& table = CreateObject("Table");
+    AddSprite(table, "Frame", "rounded_rect", {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f},
+              "Background", 0)
+        .SetColor(Color::RGBA(92, 54, 30));
+    AddSprite(table, "Felt", "background", l.tableSize, "Background", 1).SetColor(kFelt);
+
+    // Rails: one open chain per stretch of each side between its gaps.
+    SceneObject& rails = CreateObject("Rails", &table.transform());
+    rails.SetTag("Wall");
+    rails.SetLayer(Layers::kHittable);
+    struct Side {
+        GapDef::Side side;
+        Vec2 a, b;  // along the side, from a to b
+    } sides[] = {{GapDef::Side::Top, {-hw, hh}, {hw, hh}},
+                 {GapDef::Side::Bottom, {-hw, -hh}, {hw, -hh}},
+                 {GapDef::Side::Left, {-hw, -hh}, {-hw, hh}},
+                 {GapDef::Side::Right, {hw, -hh}, {hw, hh}}};
+    for (const Side& s : sides) {
+        const bool horizontal = s.a.y == s.b.y;
+        const float lo = horizontal ? s.a.x : s.a.y, hi = horizontal ? s.b.x : s.b.y;
+        std::vector<std::pair<float, float>> open;
+        for (const GapDef& g : l.gaps)
+            if (g.side == s.side) open.emplace_back(std::max(lo, g.from), std::min(hi, g.to));
+        std::sort(open.begin(), open.end());
+        float cursor = lo;
+        auto stretch = [&](float from, float to) {
+            if (to - from < 1e-3f) return;
+            auto at = [&](float v) { return horizontal ? Vec2{v, s.a.y} : Vec2{s.a.x, v}; };
+            auto& edge = rails.AddComponent<EdgeCollider2D>();
+            edge.SetPoints({at(from), at(to)});
+            edge.SetRestitution(0.78f);
+            edge.SetFriction(0.08f);
+            // The wood of this stretch, outside the felt.
+            const Vec2 mid = (at(from) + at(to)) * 0.5f;
+            const Vec2 out = horizontal ? Vec2{0, s.a.y > 0 ? 1.0f : -1.0f} : Vec2{s.a.x > 0 ? 1.0f : -1.0f, 0};
+            const float len = to - from + (horizontal ? 0 : 0);
+            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", horizontal ? Vec2{len, kRail} : Vec2{kRail, len},
+                                             "Background", 2, {mid + out * (kRail * 0.5f), 0});
+            if (!horizontal) wood.transform().SetLocalScale(wood.transform().localScale());
+        };
+        for (auto [gFrom, gTo] : open) {
+            stretch(cursor, gFrom);
+            cursor = std::max(cursor, gTo);
+        }
+        stretch(cursor, hi);
+    }
+
+    // Border: everything beyond the rails. A ball only gets there through a gap.
+    const float t = 3.0f;
+    struct Box {
+        Vec2 c, size;
+    } borders[] = {{{0, hh + kBorderGap + t * 0.5f}, {l.tableSize.x + 2 * t, t}},
+                   {{0, -hh - kBorderGap - t * 0.5f}, {l.tableSize.x + 2 * t, t}},
+                   {{-hw - kBorderGap - t * 0.5f, 0}, {t, l.tableSize.y + 2 * t}},
+                   {{hw + kBorderGap + t * 0.5f, 0}, {t, l.tableSize.y + 2 * t}}};
+    for (const Box& b : borders) {
+        SceneObject& o = CreateObject("Border", &table.transform());
+        o.SetTag("Border");
+        o.transform().SetPosition({b.c, 0});
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.SetSize(b.size);
+        box.SetTrigger(true);
+    }
+}
+
+void MakePocket(const PocketDef& p, int index) {
+    SceneObject& o = CreateObject("Pocket " + std::to_string(index + 1));
+    o.SetTag("Pocket");
+    o.transform().SetPosition({p.position, 0});
+    auto& rb = o.AddComponent<Body2D>();
+    rb.SetBodyType(BodyType::Kinematic);
+    rb.SetFollowTransform(true);
+    auto& trigger = o.AddComponent<CircleCollider2D>();
+    trigger.SetRadius(0.14f);
+    trigger.SetTrigger(true);
+    AddSprite(o, "Hole", "pocket", {kPocketRadius * 2 / 0.81f, kPocketRadius * 2 / 0.81f}, "Background", 5);
+    // The ring that holds a dropped ball: ignored by every ball until that ball drops in.
+    SceneObject& ringObject = CreateObject("Ring", &o.transform());
+    auto& ring = ringObject.AddComponent<EdgeCollider2D>();
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= 16; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i % 16) / 16.0f;
+        pts.push_back({kPocketRadius * std::cos(a), kPocketRadius * std::sin(a)});
+    }
+    ring.SetPoints(pts);
+    ring.SetRestitution(0.2f);
+    auto& pocket = o.AddComponent<Pocket>();
+    pocket.pocketCollider = Ref<Collider2D>(ring);
+    pocket.pocketTrigger = Ref<Collider2D>(trigger);
+    pocket.moveType = static_cast<AbstractPocket::MoveType>(p.motion);
+    pocket.amplitude = p.amplitude;
+    pocket.frequency = p.frequency;
+}
+
+void MakeWall(const WallDef& w, int index) {
+    SceneObject& o = CreateObject("Wall " + std::to_string(index + 1));
+    o.SetTag("Wall");
+    o.SetLayer(Layers::kHittable);
+    o.transform().SetPosition({w.position, 0});
+    o.transform().SetEulerAngles({0, 0, w.rotation});
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.SetSize(w.size);
+    box.SetRestitution(0.78f);
+    box.SetFriction(0.08f);
+    AddSprite(o, "Sprite", "wall", w.size, "Default", -1);
+    AddSprite(o, "Shadow", "rounded_rect", w.size, "Shadow", 0, {0.06f, -0.07f, 0});
+}
+
+std::shared_ptr<AnimationClip> ShotClip(float rest) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Shoot";
+    clip->length = 0.45f;
+    // Draw back, then strike through the ball's place.
+    clip->tracks.push_back(AnimTrack::Position(
+        "Body", {{0.0f, {0, rest, 0}}, {0.18f, {0, rest - 0.65f, 0}}, {0.26f, {0, rest + 0.1f, 0}}, {0.45f, {0, rest + 0.1f, 0}}},
+        AnimInterpolation::Smooth));
+    clip->events = {{0.26f, "ShootCue"}, {0.40f, "DissableStick"}};
+    return clip;
+}
+
+Stick& MakeStick(Cue& cue) {
+    SceneObject& o = CreateObject("Stick");
+    o.transform().SetPosition(cue.transform().position());
+    const float rest = -(kBallRadius + kStickGap + 3.5f);  // the art is 7 units, tip at its top
+    SceneObject& body = CreateObject("Body", &o.transform());
+    body.transform().SetLocalPosition({0, rest, 0});
+    auto& bodySprite = body.AddComponent<SpriteRenderer>(Sprite::Get("stick"));
+    bodySprite.SetSortingLayerName("Foreground");
+    SceneObject& shadow = CreateObject("StickShadow", &o.transform());
+    auto& shadowSprite = shadow.AddComponent<SpriteRenderer>(Sprite::Get("stick"));
+    shadowSprite.SetSortingLayerName("Shadow");
+    auto& animator = o.AddComponent<AnimationController>();
+    animator.AddState({"Idle", nullptr});
+    animator.AddState({"Shoot", ShotClip(rest)});
+    animator.AddTransition({"Idle", "Shoot", {AnimCondition::Trigger("Shoot")}});
+    auto& stick = o.AddComponent<Stick>();
+    stick._ShadowObject = Ref<SceneObject>(shadow);
+    stick._ActiveObject = Ref<SceneObject>(body);
+    stick._Animator = Ref<AnimationController>(animator);
+    stick._CueBallObject = Ref<Cue>(cue);
+    Ref<Stick> ref(stick);
+    animator.SetEventHandler("ShootCue", [ref] {
+        if (Stick* s = ref.get()) s->ShootCue();
+    });
+    animator.SetEventHandler("DissableStick", [ref] {
+        if (Stick* s = ref.get()) s->DissableStick();
+    });
+    return stick;
+}
+
+Template ContactMarker() {
+    return {"ContactMarker", [](SceneObject& root) {
+                auto& r = root.AddComponent<SpriteRenderer>(Sprite::Get("contact_marker"));
+                r.SetSortingLayerName("Foreground");
+                r.SetColor({1, 1, 1, 0.9f});
+                const Vec2 native = r.sprite()->worldSize();
+                root.transform().SetLocalScale({kBallRadius * 2.2f / native.x, kBallRadius * 2.2f / native.y, 1});
+            }};
+}
+
+Template AimMarker() {
+    return {"AimMarker", [](SceneObject& root) {
+                SceneObject& container = CreateObject("Container", &root.transform());
+                SceneObject& rotate = CreateObject("Rotate", &container.transform());
+                SceneObject& arcObject = CreateObject("Arc", &rotate.transform());
+                auto& arc = arcObject.AddComponent<SpriteRenderer>(Sprite::Get("arc"));
+                arc.SetSortingLayerName("Foreground");
+                arc.SetColor(Color::RGBA(255, 236, 170, 200));
+                const Vec2 native = arc.sprite()->worldSize();
+                arcObject.transform().SetLocalScale({1.3f / native.x, 1.3f / native.y, 1});
+                arc.material().SetFloat("_Arc1", 360.0f);
+                SceneObject& placement = CreateObject("TextPlacement", &rotate.transform());
+                placement.transform().SetLocalPosition({0, 1.05f, 0});
+                SceneObject& textHolder = CreateObject("Readout", &container.transform());
+                auto& text = textHolder.AddComponent<TextMesh>();
+                text.SetSize(0.36f);
+                text.SetBold(true);
+                text.SetColor(Color::RGBA(255, 244, 214));
+                text.SetSortingLayerName("Foreground");
+                text.SetSortingOrder(5);
+                auto& ref = root.AddComponent<ShootReference>();
+                ref.m_AngleText = Ref<TextMesh>(text);
+                ref.m_TextContainer = Ref<SceneObject>(textHolder);
+                ref.m_Container = Ref<SceneObject>(container);
+                ref.m_RotateReference = Ref<SceneObject>(rotate);
+                ref.m_TextPlacement = Ref<SceneObject>(placement);
+                ref.m_Renderer = Ref<SpriteRenderer>(arc);
+                text.SetText(ShootReference::FormatAngle(0));
+            }};
+}
+
+Template PathSegment() {
+    return {"PathSegment", [](SceneObject& root) {
+                auto& line = root.AddComponent<LineRenderer>();
+                line.SetMaterial(Material::Dashed(0.22f, 0.14f));
+                line.SetWidth(0.07f);
+                line.SetColorGradient(Gradient::TwoColor({1, 1, 1, 0.95f}, {1, 1, 1, 0.45f}));
+                line.SetSortingLayerName("Foreground");
+                line.SetPositionCount(2);
+            }};
+}
+
+}  // namespace
+
+void DefineLayers() {
+    Layers::Define(Layers::kBalls, "Balls");
+    Layers::Define(Layers::kHittable, "Hittable");
+}
+
+void BuildLevel(const LevelData& l, const LevelContext& context) {
+    DefineLayers();
+    SceneObject& camObject = CreateObject("Main Camera");
+    camObject.SetTag("MainCamera");
+    camObject.transform().SetPosition({0, 0, -10});
+    camObject.AddComponent<Camera>();
+
+    SceneObject& manager = CreateObject("Level");
+    auto& level = manager.AddComponent<LevelManager>();
+    level.gameSettings = context.gameSettings;
+    auto settings = std::make_shared<LevelSettings>();
+    settings->Tips = l.tips;
+    level.currentLevelSettings = settings;
+    auto& inventory = manager.AddComponent<Inventory>();
+    inventory.m_WinEventListener = context.winEvent;
+    inventory.m_LoseEventListener = context.loseEvent;
+    inventory.m_StartIntervals = l.starTimes;
+
+    MakeTable(l);
+    for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
+    for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
+
+    Cue& cue = MakeBall<Cue>("Cue Ball", "ball_cue", l.cue.position);
+    cue.m_ShootForce = l.shootForce;
+    for (size_t i = 0; i < l.balls.size(); ++i) MakeBall<Ball>(("Ball " + std::to_string(i + 1)).c_str(), "ball_object", l.balls[i].position);
+    for (size_t i = 0; i < l.supporting.size(); ++i)
+        MakeBall<SupportingBall>(("Supporting Ball " + std::to_string(i + 1)).c_str(), "ball_support", l.supporting[i].position);
+
+    // The aim input comes before the stick: the stick's start draws the path with it.
+    SceneObject& aim = CreateObject("Aim");
+    auto& input = aim.AddComponent<InputControler>();
+    input.ballReferencePrefab = ContactMarker();
+    input.shootReferencePrefab = AimMarker();
+    input.linePrefab = PathSegment();
+    // The prediction casts the ball itself, so its contact marker sits where the cue ball will.
+    input.obstacleRadius = kBallRadius;
+    input.virtualBallOffset = 0.0f;
+    Stick& stick = MakeStick(cue);
+    input.stick = Ref<Stick>(stick);
+}
+
+}  // namespace lumen::levels

@@ -1,0 +1,65 @@
+#include "game/table/AbstractPocket.h"
+
+#include <cmath>
+
+#include "CoreGameplay/feedback/CameraManager.h"
+#include "CoreGameplay/feedback/HapticManager.h"
+#include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/save/Inventory.h"
+#include "game/shot/Cue.h"
+#include "game/table/AbstractBall.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace lumen {
+
+Vec3 AbstractPocket::MotionPosition(MoveType type, Vec3 rest, float amp, float freq, float t) {
+    switch (type) {
+        case MoveType::HORIZONTAL: return rest + Vec3(amp * std::sin(t * freq), 0, 0);
+        case MoveType::VIRTICAL: return rest + Vec3(0, amp * std::sin(t * freq), 0);
+        case MoveType::NONE:
+        case MoveType::CIRLCE: break;  // a circling pocket has no motion of its own
+    }
+    return rest;
+}
+
+void AbstractPocket::Initialize(const std::vector<Ref<AbstractBall>>& levelBalls) {
+    balls = levelBalls;
+    Collider2D* ring = pocketCollider.get();
+    if (!ring) return;
+    for (const auto& b : balls)
+        if (AbstractBall* ball = b.get())
+            if (Collider2D* c = ball->BallCollider()) Physics2D::IgnoreCollision(*c, *ring, true);
+}
+
+void AbstractPocket::Start() { currentPosition = transform().position(); }
+
+void AbstractPocket::Update() {
+    // Written every frame, so the pocket is held on its path whatever pushes it.
+    if (hasBall) return;
+    transform().SetPosition(MotionPosition(moveType, currentPosition, amplitude, frequency, Time::GameTime()));
+}
+
+void AbstractPocket::OnTriggerEnter2D(Collider2D& other) {
+    if (!other.gameObject().CompareTag("Ball")) return;
+    Collider2D* ring = pocketCollider.get();
+    if (!ring) return;
+    Physics2D::IgnoreCollision(other, *ring, false);
+    if (Collider2D* trigger = pocketTrigger.get()) trigger->SetEnabled(false);
+    SceneObject& ballObject = other.gameObject();
+    const bool foul = ballObject.GetComponent<Cue>() || ballObject.GetComponent<SupportingBall>();
+    LevelManager* level = LevelManager::Instance();
+    if (!level) log::Error("No Level Manager Found");
+    if (foul) {
+        if (level) level->OnLevelFailed();
+        if (auto* camera = CameraManager::Instance()) camera->Shake();
+        if (auto* haptics = HapticManager::Instance()) haptics->Haptics(HapticManager::HapticsType::FAILURE);
+    } else {
+        if (auto* inventory = Inventory::Instance()) inventory->SetBallCount(inventory->BallCount() + 1);
+        if (level) level->OnLevelComplete();
+        if (auto* haptics = HapticManager::Instance()) haptics->Haptics(HapticManager::HapticsType::SUCCESS);
+    }
+    hasBall = true;
+}
+
+}  // namespace lumen

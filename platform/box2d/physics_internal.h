@@ -1,0 +1,226 @@
+#pragma once
+// Private state of the physics backend, shared by the sources in platform/box2d/.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/physics2d.h"
+
+namespace lumen {
+
+namespace physics_detail {
+
+inline constexpr int32 kVelocityIterations = 8;
+inline constexpr int32 kPositionIterations = 3;
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+/// Unordered pair of collider ids, smaller first.
+using PairKey = std::pair<uint64_t, uint64_t>;
+inline PairKey MakeKey(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+/// Rotation about z of a transform's rotation, in radians.
+float AngleOf(const Quat& q);
+
+// World pose of a transform; a root's is its local pose, read without the out-of-line walk up
+// the hierarchy (these run for every body and collider on every step).
+inline Vec3 WorldPosition(const Transform& t) { return t.gameObject().Parent() ? t.position() : t.localPosition(); }
+inline Quat WorldRotation(const Transform& t) { return t.gameObject().Parent() ? t.rotation() : t.localRotation(); }
+inline Vec3 WorldScale(const Transform& t) { return t.gameObject().Parent() ? t.lossyScale() : t.localScale(); }
+
+/// A trigger fixture as the sweep reads it, packed so the per-ball loop stays in cache.
+struct TriggerEntry {
+    b2AABB box;
+    b2Fixture* fixture;
+    Collider2D::Impl* collider;
+    b2Body* host;
+};
+
+/// What a fixture's user data points at.
+struct FixtureTag {
+    Collider2D::Impl* owner = nullptr;
+    uint32_t index = 0;  // position among its collider's fixtures
+};
+
+inline FixtureTag* TagOf(const b2Fixture* f) {
+    // Box2D 2.4 has no const accessor for the user data.
+    return reinterpret_cast<FixtureTag*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+/// One touching collider pair: how many fixture contacts touch, and whether it is a trigger pair.
+struct PairState {
+    int count = 0;
+    bool sensor = false;
+    bool suspended = false;  // dropped to 0 during a rebuild; decided after the next step
+    Ref<Collider2D> a, b;    // for a trigger pair, a is the trigger
+};
+
+struct Event {
+    enum class Kind { Collision, TriggerEnter, TriggerExit } kind;
+    Ref<Collider2D> a, b;
+    Vec2 point;
+    Vec2 normal;       // from a toward b
+    Vec2 relVelocity;  // a's velocity relative to b's at the point
+};
+
+class ContactListener final : public b2ContactListener {
+public:
+    explicit ContactListener(PhysicsWorld::Impl& world) : m_World(world) {}
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+private:
+    PhysicsWorld::Impl& m_World;
+};
+
+class ContactFilter final : public b2ContactFilter {
+public:
+    explicit ContactFilter(PhysicsWorld::Impl& world) : m_World(world) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+private:
+    PhysicsWorld::Impl& m_World;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    Impl();
+
+    // Bodies and colliders check this before touching a world that may already be gone.
+    std::shared_ptr<const char> life = std::make_shared<const char>('\0');
+
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    physics_detail::ContactListener listener{*this};
+    physics_detail::ContactFilter filter{*this};
+
+    // Live bodies and colliders in the order they were enabled: every pass walks these.
+    std::vector<Body2D::Impl*> bodies;
+    std::vector<Collider2D::Impl*> colliders;
+
+    std::set<physics_detail::PairKey> ignored;
+    std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+    std::vector<physics_detail::PairKey> suspended;
+    std::vector<physics_detail::PairKey> begun;  // trigger pairs that began in this step
+    std::vector<physics_detail::TriggerEntry> triggerScratch;
+    uint64_t rebuilding = 0;  // id of the collider whose fixtures are being rebuilt
+
+    std::vector<physics_detail::Event> events;
+    bool dispatching = false;
+    long steps = 0;
+
+    void PreStep(float dt);
+    void PostStep();
+    void FlushSuspended();
+    void SweepTriggers();
+    void Dispatch();
+    void Forget(uint64_t colliderId);
+    /// Re-attaches the live colliders under `root` whose body changed.
+    void Reattach(SceneObject& root);
+};
+
+struct Body2D::Impl {
+    explicit Impl(Body2D& owner) : self(owner) {}
+
+    Body2D& self;
+    PhysicsWorld::Impl* world = nullptr;
+    std::weak_ptr<const char> worldLife;
+    b2Body* body = nullptr;
+
+    BodyType type = BodyType::Dynamic;
+    float mass = 1.0f;
+    bool autoMass = false;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    float gravityScale = 1.0f;
+    bool bullet = false;
+    bool fixedRotation = false;
+    bool simulated = true;
+    bool follow = false;
+    Vec2 velocity;            // kept while there is no Box2D body
+    float angularVelocity = 0;  // radians per second
+
+    // The pose last written to (or read from) the transform, to see game code move it.
+    Vec3 seenPosition;
+    Quat seenRotation;
+    b2Vec2 bodyPosition{0, 0};
+    float bodyAngle = 0;
+
+    bool hasTargetPosition = false, hasTargetAngle = false;
+    Vec2 targetPosition;
+    float targetAngle = 0;
+    bool driven = false;
+    b2Vec2 savedVelocity{0, 0};
+    float savedAngularVelocity = 0;
+
+    std::vector<Collider2D::Impl*> colliders;  // attached, in attach order
+    b2Transform stepStart;                     // pose when the step began, for the trigger sweep
+
+    PhysicsWorld::Impl* World() const { return worldLife.expired() ? nullptr : world; }
+    void Create();
+    void Destroy();
+    void ApplyMass();
+    void SyncFromTransform(float dt);
+    void WriteBack();
+    void RememberTransform();
+};
+
+struct Collider2D::Impl {
+    Impl(Collider2D& owner, ColliderShape s);
+
+    Collider2D& self;
+    ColliderShape shape;
+    uint64_t id;
+
+    bool trigger = false;
+    Vec2 offset;
+    float friction = 0.4f;
+    float restitution = 0.0f;
+    float restitutionThreshold = Physics2D::kBallRestitutionThreshold;
+    float density = 1.0f;
+
+    PhysicsWorld::Impl* world = nullptr;
+    std::weak_ptr<const char> worldLife;
+    bool live = false;  // enabled: it should have fixtures
+    Body2D::Impl* body = nullptr;
+    b2Body* ownStatic = nullptr;
+    std::vector<physics_detail::FixtureTag> tags;
+    std::vector<b2Fixture*> fixtures;
+
+    // What the fixtures were built from, to see a scale or placement change.
+    Vec3 builtScale;
+    std::vector<std::pair<Vec3, Quat>> builtChain;  // local poses from this object up to the body's
+    Vec3 seenPosition;                              // own static body: the object's pose
+    Quat seenRotation;
+
+    b2Body* host() const { return body ? body->body : ownStatic; }
+    PhysicsWorld::Impl* World() const { return worldLife.expired() ? nullptr : world; }
+    void Enable(PhysicsWorld::Impl& w);
+    void Disable();
+    void Build();
+    void DestroyFixtures();
+    /// Destroys and rebuilds the fixtures, keeping overlapping pairs entered.
+    void Rebuild();
+    bool PlacementChanged() const;
+    void SyncStatic();
+    void RecordPlacement();
+};
+
+namespace physics_detail {
+/// The enabled body a collider on `object` rides on, or nullptr.
+Body2D::Impl* FindBodyFor(const SceneObject& object);
+/// Creates the collider's fixtures on `host`, whose frame is `hostObject`'s pose.
+void CreateFixtures(Collider2D::Impl& c, b2Body& host, const SceneObject& hostObject);
+/// The point query of one fixture: inside for circles and polygons, within the skin for edges.
+bool PointTouches(const b2Fixture& f, int32 child, b2Vec2 p);
+/// The collider behind a queued reference, if it and its object still live.
+Collider2D* Live(const Ref<Collider2D>& ref);
+}  // namespace physics_detail
+
+}  // namespace lumen

@@ -1,0 +1,51 @@
+#pragma once
+// --script FILE: a JSON list of pointer events, played as the primary pointer.
+//   [{"t": 0.5, "action": "down", "x": 540, "y": 1500}, {"t": 0.6, "action": "up", ...}]
+// t is game seconds (non-negative, non-decreasing); x, y are logical screen pixels (origin
+// top-left, y down, inside 1080 x 1920); "finger" (optional, integer >= 0) makes it a touch.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace lumen {
+
+struct ScriptEvent {
+    double t = 0;
+    Input::PointerAction action = Input::PointerAction::Down;
+    Vec2 position;
+    int fingerId = -1;  // -1: the mouse
+};
+
+struct PointerScript {
+    std::vector<ScriptEvent> events;
+};
+
+/// A parsed script, or the one-line error naming the file, the event index, the field and why.
+struct ScriptParseResult {
+    PointerScript script;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Parses script text; `fileName` only appears in the error.
+[[nodiscard]] ScriptParseResult ParsePointerScript(std::string_view json, const std::string& fileName);
+/// Reads and parses a script file (an unreadable file is an error too).
+[[nodiscard]] ScriptParseResult LoadPointerScript(const std::filesystem::path& file);
+
+/// Feeds a script to the input queue as game time passes.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(PointerScript script) : m_Script(std::move(script)) {}
+    /// Injects every not yet injected event with t <= gameTime.
+    void Feed(double gameTime);
+    bool finished() const { return m_Next >= m_Script.events.size(); }
+
+private:
+    PointerScript m_Script;
+    size_t m_Next = 0;
+};
+
+}  // namespace lumen

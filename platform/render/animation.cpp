@@ -1,0 +1,314 @@
+#include "platform/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/time.h"
+
+namespace lumen {
+
+namespace {
+constexpr int kMaxLoopPassesPerFrame = 64;
+
+std::vector<AnimKey> Scalars(const std::vector<std::pair<float, float>>& in) {
+    std::vector<AnimKey> keys;
+    for (auto [t, v] : in) keys.push_back({t, Vec3{v, 0, 0}});
+    return keys;
+}
+}  // namespace
+
+AnimTrack AnimTrack::Position(std::string path, std::vector<AnimKey> keys, AnimInterpolation i) {
+    return {std::move(path), AnimProperty::Position, i, std::move(keys)};
+}
+AnimTrack AnimTrack::Scale(std::string path, std::vector<AnimKey> keys, AnimInterpolation i) {
+    return {std::move(path), AnimProperty::Scale, i, std::move(keys)};
+}
+AnimTrack AnimTrack::RotationZ(std::string path, std::vector<std::pair<float, float>> keys, AnimInterpolation i) {
+    return {std::move(path), AnimProperty::RotationZ, i, Scalars(keys)};
+}
+AnimTrack AnimTrack::Alpha(std::string path, std::vector<std::pair<float, float>> keys, AnimInterpolation i) {
+    return {std::move(path), AnimProperty::Alpha, i, Scalars(keys)};
+}
+
+Vec3 AnimTrack::Sample(float t) const {
+    if (keys.empty()) return {};
+    // Keys may be authored in any order: find the pair around t.
+    const AnimKey* before = nullptr;
+    const AnimKey* after = nullptr;
+    for (const AnimKey& k : keys) {
+        if (k.time <= t && (!before || k.time >= before->time)) before = &k;
+        if (k.time >= t && (!after || k.time < after->time)) after = &k;
+    }
+    if (!before) return after->value;
+    if (!after) return before->value;
+    const float span = after->time - before->time;
+    if (span <= 1e-6f || interpolation == AnimInterpolation::Step) return span <= 1e-6f ? after->value : before->value;
+    float u = (t - before->time) / span;
+    if (interpolation == AnimInterpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
+    return Vec3::Lerp(before->value, after->value, u);
+}
+
+float AnimationClip::Duration() const {
+    if (length > 0) return length;
+    float d = 0;
+    for (const AnimTrack& t : tracks)
+        for (const AnimKey& k : t.keys) d = std::max(d, k.time);
+    for (const AnimEvent& e : events) d = std::max(d, e.time);
+    return d;
+}
+
+void AnimationController::AddState(AnimState state) {
+    if (state.name.empty()) {
+        log::Error("AnimationController state without a name");
+        return;
+    }
+    if (m_Default.empty()) m_Default = state.name;
+    for (AnimState& s : m_States)
+        if (s.name == state.name) {
+            s = std::move(state);
+            return;
+        }
+    m_States.push_back(std::move(state));
+}
+
+void AnimationController::AddTransition(AnimTransition t) {
+    if ((!t.from.empty() && !Find(t.from)) || !Find(t.to)) {
+        log::Error("AnimationController transition between unknown states: '", t.from, "' -> '", t.to, "'");
+        return;
+    }
+    m_Transitions.push_back(std::move(t));
+}
+
+void AnimationController::SetDefaultState(std::string_view name) {
+    if (!Find(name)) {
+        log::Error("AnimationController has no state ", name);
+        return;
+    }
+    m_Default = std::string(name);
+}
+
+void AnimationController::SetTrigger(std::string_view name) { m_Triggers[std::string(name)] = true; }
+void AnimationController::ResetTrigger(std::string_view name) { m_Triggers[std::string(name)] = false; }
+bool AnimationController::GetTrigger(std::string_view name) const {
+    auto it = m_Triggers.find(name);
+    return it != m_Triggers.end() && it->second;
+}
+void AnimationController::SetBool(std::string_view name, bool v) { m_Bools[std::string(name)] = v; }
+bool AnimationController::GetBool(std::string_view name) const {
+    auto it = m_Bools.find(name);
+    return it != m_Bools.end() && it->second;
+}
+void AnimationController::SetFloat(std::string_view name, float v) { m_Floats[std::string(name)] = v; }
+float AnimationController::GetFloat(std::string_view name) const {
+    auto it = m_Floats.find(name);
+    return it == m_Floats.end() ? 0.0f : it->second;
+}
+
+void AnimationController::SetEventHandler(std::string_view name, std::function<void()> handler) {
+    m_Handlers[std::string(name)] = std::move(handler);
+}
+
+const AnimState* AnimationController::Find(std::string_view name) const {
+    for (const AnimState& s : m_States)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void AnimationController::Enter(const std::string& state) {
+    m_Current = state;
+    m_Time = 0;
+    m_FreshState = true;
+}
+
+void AnimationController::Play(std::string_view state) {
+    if (!Find(state)) {
+        log::Error("AnimationController has no state ", state);
+        return;
+    }
+    Enter(std::string(state));
+}
+
+void AnimationController::Rebind() {
+    // Bind every animated property first, so that the rest pose is the pose before any clip ran.
+    for (const AnimState& s : m_States)
+        if (s.clip)
+            for (const AnimTrack& t : s.clip->tracks) Bind(t.path, t.property);
+    for (Binding& b : m_Bindings) {
+        SceneObject* o = b.target.get();
+        if (!o) continue;
+        Transform& tr = o->transform();
+        switch (b.property) {
+        case AnimProperty::Position: tr.SetLocalPosition(b.rest); break;
+        case AnimProperty::Scale: tr.SetLocalScale(b.rest); break;
+        case AnimProperty::RotationZ: {
+            Vec3 e = tr.localEulerAngles();
+            tr.SetLocalEulerAngles({e.x, e.y, b.rest.x});
+            break;
+        }
+        case AnimProperty::Alpha:
+            if (auto* sr = o->GetComponent<SpriteRenderer>()) sr->SetColor(sr->color().WithAlpha(b.rest.x));
+            if (auto* tm = o->GetComponent<TextMesh>()) tm->SetColor(tm->color().WithAlpha(b.rest.x));
+            break;
+        }
+    }
+    for (auto& [name, set] : m_Triggers) set = false;
+    if (!m_Default.empty()) Enter(m_Default);
+}
+
+SceneObject* AnimationController::Resolve(const std::string& path) const {
+    SceneObject* o = &gameObject();
+    size_t start = 0;
+    while (o && start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        Transform* child = o->transform().Find(std::string_view(path).substr(start, end - start));
+        o = child ? &child->gameObject() : nullptr;
+        start = end + 1;
+    }
+    return o;
+}
+
+AnimationController::Binding* AnimationController::Bind(const std::string& path, AnimProperty property) {
+    for (Binding& b : m_Bindings)
+        if (b.path == path && b.property == property) {
+            if (!b.target) b.target = Resolve(path);
+            return b.target ? &b : nullptr;
+        }
+    SceneObject* o = Resolve(path);
+    if (!o) {
+        log::Error("Animation target not found: ", gameObject().name(), "/", path);
+        // Remember the miss so the error is not repeated every frame.
+        m_Bindings.push_back({path, property, nullptr, {}});
+        return nullptr;
+    }
+    Vec3 rest;
+    const Transform& t = o->transform();
+    switch (property) {
+    case AnimProperty::Position: rest = t.localPosition(); break;
+    case AnimProperty::Scale: rest = t.localScale(); break;
+    case AnimProperty::RotationZ: rest = {t.localEulerAngles().z, 0, 0}; break;
+    case AnimProperty::Alpha:
+        if (auto* sr = o->GetComponent<SpriteRenderer>()) rest = {sr->color().a, 0, 0};
+        else if (auto* tm = o->GetComponent<TextMesh>()) rest = {tm->color().a, 0, 0};
+        else rest = {1, 0, 0};
+        break;
+    }
+    m_Bindings.push_back({path, property, o, rest});
+    return &m_Bindings.back();
+}
+
+void AnimationController::ApplyPose(const AnimationClip& clip, float t) {
+    for (const AnimTrack& track : clip.tracks) {
+        if (track.keys.empty()) continue;
+        Binding* b = Bind(track.path, track.property);
+        SceneObject* o = b ? b->target.get() : nullptr;
+        if (!o) continue;
+        const Vec3 v = track.Sample(t);
+        Transform& tr = o->transform();
+        switch (track.property) {
+        case AnimProperty::Position: tr.SetLocalPosition(v); break;
+        case AnimProperty::Scale: tr.SetLocalScale(v); break;
+        case AnimProperty::RotationZ: {
+            Vec3 e = tr.localEulerAngles();
+            tr.SetLocalEulerAngles({e.x, e.y, v.x});
+            break;
+        }
+        case AnimProperty::Alpha:
+            if (auto* sr = o->GetComponent<SpriteRenderer>()) sr->SetColor(sr->color().WithAlpha(v.x));
+            if (auto* tm = o->GetComponent<TextMesh>()) tm->SetColor(tm->color().WithAlpha(v.x));
+            break;
+        }
+    }
+}
+
+void AnimationController::FireEvents(const AnimationClip& clip, float from, float to) {
+    std::vector<const AnimEvent*> due;
+    for (const AnimEvent& e : clip.events)
+        if ((e.time > from || (m_FreshState && e.time == from)) && e.time <= to) due.push_back(&e);
+    std::stable_sort(due.begin(), due.end(), [](const AnimEvent* a, const AnimEvent* b) { return a->time < b->time; });
+    const std::string state = m_Current;
+    for (const AnimEvent* e : due) {
+        auto it = m_Handlers.find(e->name);
+        if (it == m_Handlers.end() || !it->second) {
+            log::Error("Animation event has no handler: ", e->name, " on ", gameObject().name());
+            continue;
+        }
+        // The handler may move the controller to another state or destroy its object.
+        std::function<void()> handler = it->second;
+        dispatch::Guarded("animation event", handler);
+        if (!IsAlive() || m_Current != state) return;
+    }
+}
+
+bool AnimationController::TryTransition() {
+    const AnimState* current = Find(m_Current);
+    const float duration = current && current->clip ? current->clip->Duration() : 0.0f;
+    auto holds = [&](const AnimTransition& t) {
+        for (const AnimCondition& c : t.conditions) {
+            switch (c.kind) {
+            case AnimCondition::Kind::Trigger: if (!GetTrigger(c.parameter)) return false; break;
+            case AnimCondition::Kind::BoolTrue: if (!GetBool(c.parameter)) return false; break;
+            case AnimCondition::Kind::BoolFalse: if (GetBool(c.parameter)) return false; break;
+            case AnimCondition::Kind::FloatGreater: if (!(GetFloat(c.parameter) > c.threshold)) return false; break;
+            case AnimCondition::Kind::FloatLess: if (!(GetFloat(c.parameter) < c.threshold)) return false; break;
+            }
+        }
+        return !t.exitTime || m_Time >= *t.exitTime * duration;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimTransition& t : m_Transitions) {
+            const bool any = t.from.empty();
+            if ((pass == 0) != any) continue;
+            if (any ? t.to == m_Current : t.from != m_Current) continue;
+            if (!holds(t)) continue;
+            for (const AnimCondition& c : t.conditions)
+                if (c.kind == AnimCondition::Kind::Trigger) m_Triggers[c.parameter] = false;
+            Enter(t.to);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AnimationController::Advance(float dt) {
+    if (m_Current.empty()) {
+        if (m_Default.empty()) return;
+        Rebind();
+    }
+    TryTransition();
+    const AnimState* state = Find(m_Current);
+    if (!state) return;
+    float speed = state->speed;
+    if (!state->speedParameter.empty()) speed *= GetFloat(state->speedParameter);
+    const float from = m_Time;
+    m_Time += std::max(dt * speed, 0.0f);
+    const std::shared_ptr<const AnimationClip> clip = state->clip;  // a handler may replace the state
+    if (!clip) {
+        m_FreshState = false;
+        return;
+    }
+    const float duration = clip->Duration();
+    if (clip->loop && duration > 0) {
+        ApplyPose(*clip, std::fmod(m_Time, duration));
+        const std::string entered = m_Current;
+        int pass = int(std::floor(from / duration));
+        const int last = std::min(int(std::floor(m_Time / duration)), pass + kMaxLoopPassesPerFrame);
+        for (; pass <= last && IsAlive() && m_Current == entered; ++pass) {
+            // In later passes the window starts below 0, so events at 0 fire after each wrap.
+            const float base = float(pass) * duration;
+            FireEvents(*clip, from - base, std::min(m_Time - base, duration));
+            m_FreshState = false;
+        }
+    } else {
+        ApplyPose(*clip, std::min(m_Time, duration));
+        if (from <= duration) FireEvents(*clip, from, std::min(m_Time, duration));
+    }
+    if (IsAlive()) m_FreshState = false;
+}
+
+void AnimationController::Update() { Advance(Time::DeltaTime()); }
+
+}  // namespace lumen

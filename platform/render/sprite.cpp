@@ -1,0 +1,121 @@
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/log.h"
+#include "platform/render/raster.h"
+#include "platform/render/sprite_art.h"
+#include "platform/render2d.h"
+
+namespace lumen {
+
+namespace {
+std::atomic<uint64_t> g_NextSpriteId{1};
+
+struct SpriteCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
+    std::map<uint64_t, std::shared_ptr<Sprite>> shadows;
+};
+SpriteCache& Cache() {
+    static SpriteCache cache;
+    return cache;
+}
+
+// Separable box blur, run three times: close to a Gaussian of the same spread.
+void Blur(std::vector<float>& a, int w, int h, int radius) {
+    std::vector<float> tmp(a.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                float s = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    int xx = std::clamp(x + k, 0, w - 1);
+                    s += a[size_t(y) * w + xx];
+                }
+                tmp[size_t(y) * w + x] = s / float(2 * radius + 1);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                float s = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    int yy = std::clamp(y + k, 0, h - 1);
+                    s += tmp[size_t(yy) * w + x];
+                }
+                a[size_t(y) * w + x] = s / float(2 * radius + 1);
+            }
+        }
+    }
+}
+}  // namespace
+
+Sprite::Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba, float ppu,
+               SpriteKind kind)
+    : m_Name(std::move(name)), m_Width(width), m_Height(height), m_Pixels(std::move(rgba)),
+      m_PixelsPerUnit(ppu > 0 ? ppu : 100.0f), m_Kind(kind), m_Id(g_NextSpriteId++) {
+    if (m_Width <= 0 || m_Height <= 0 || m_Pixels.size() != size_t(m_Width) * m_Height * 4) {
+        log::Error("Sprite pixels do not match its size: ", m_Name, " ", width, "x", height);
+        m_Width = m_Height = 1;
+        m_Pixels = {255, 0, 255, 255};
+    }
+}
+
+Color Sprite::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return {0, 0, 0, 0};
+    const uint8_t* p = &m_Pixels[(size_t(y) * m_Width + x) * 4];
+    return Color::RGBA(p[0], p[1], p[2], p[3]);
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height,
+                                           std::vector<uint8_t> rgba, float ppu, SpriteKind kind) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4) {
+        log::Error("Sprite pixels do not match its size: ", name, " ", width, "x", height);
+        return art::Placeholder(std::move(name));
+    }
+    return std::make_shared<Sprite>(std::move(name), width, height, std::move(rgba), ppu, kind);
+}
+
+std::shared_ptr<Sprite> Sprite::Get(std::string_view name) {
+    SpriteCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
+    std::shared_ptr<Sprite> sprite = art::Generate(name);
+    if (!sprite) {
+        log::Error("Unknown sprite: ", name);
+        sprite = art::Placeholder(std::string(name));
+    }
+    cache.byName.emplace(std::string(name), sprite);
+    return sprite;
+}
+
+std::vector<std::string> Sprite::KnownNames() { return art::GeneratedNames(); }
+
+std::shared_ptr<Sprite> Sprite::ShadowOf(const Sprite& sprite) {
+    SpriteCache& cache = Cache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.shadows.find(sprite.id()); it != cache.shadows.end()) return it->second;
+    }
+    // The blur spreads about 6 % of the sprite's smaller side, padded so nothing is cut off.
+    const int radius = std::max(1, int(std::lround(std::min(sprite.width(), sprite.height()) * 0.035f)));
+    const int pad = radius * 3;
+    const int w = sprite.width() + 2 * pad, h = sprite.height() + 2 * pad;
+    std::vector<float> alpha(size_t(w) * h, 0.0f);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            alpha[size_t(y + pad) * w + x + pad] = sprite.pixels()[(size_t(y) * sprite.width() + x) * 4 + 3] / 255.0f;
+    Blur(alpha, w, h, radius);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = uint8_t(std::lround(mathf::Clamp01(alpha[i]) * 255.0f));
+    auto shadow = std::make_shared<Sprite>(sprite.name() + "#shadow", w, h, std::move(rgba),
+                                           sprite.pixelsPerUnit(), SpriteKind::Image);
+    std::lock_guard lock(cache.mutex);
+    // Sprites made with FromPixels may come and go; keep the cache from growing without bound.
+    if (cache.shadows.size() > 256) cache.shadows.clear();
+    cache.shadows.emplace(sprite.id(), shadow);
+    return shadow;
+}
+
+}  // namespace lumen

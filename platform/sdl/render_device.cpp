@@ -1,0 +1,483 @@
+#include "platform/sdl/render_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/sdl/soft_shapes.h"
+#include "platform/sdl/text_cache.h"
+
+namespace lumen::sdl {
+
+namespace {
+
+thread_local RenderDevice* t_Current = nullptr;
+
+// Width of the anti-aliasing ramp at shape edges, in logical pixels.
+constexpr float kFeather = 1.0f;
+constexpr size_t kMaxSpriteTextures = 512;
+
+SDL_Color ToSdl(Color c, float alphaScale = 1.0f) {
+    auto b = [](float v) { return Uint8(std::lround(mathf::Clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
+}
+
+int SegmentsFor(float radius, float sweepDeg = 360.0f) {
+    int full = std::clamp(int(std::sqrt(std::max(radius, 1.0f)) * 7.0f), 24, 128);
+    return std::max(2, int(std::ceil(full * std::abs(sweepDeg) / 360.0f)));
+}
+
+}  // namespace
+
+struct RenderDevice::Impl {
+    SDL_Renderer* renderer = nullptr;
+    RenderDevice* previous = nullptr;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    std::unordered_map<uint64_t, SDL_Texture*> textures;
+    std::vector<SDL_Rect> clips;
+    std::unique_ptr<TextCache> text;
+    std::unique_ptr<SoftShapes> soft;  // set for the software renderer
+
+    void SyncClip() {
+        if (soft) soft->SetClip(clips.empty() ? SDL_Rect{0, 0, 0, 0} : clips.back());
+    }
+
+    void Begin() {
+        verts.clear();
+        indices.clear();
+    }
+    int Add(Vec2 p, SDL_Color c, Vec2 uv = {}) {
+        verts.push_back(SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}});
+        return int(verts.size()) - 1;
+    }
+    void Tri(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
+    void Quad(int a, int b, int c, int d) {
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+    void Flush(SDL_Texture* texture = nullptr) {
+        if (!indices.empty())
+            SDL_RenderGeometry(renderer, texture, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+        Begin();
+    }
+
+    // A band along a path: for each point a centre, a unit normal, a half width and a colour.
+    // Four vertices across (feather, core, core, feather); rows joined by three quads.
+    struct Row {
+        Vec2 c, n;
+        float half;
+        Color color;
+    };
+    void Band(const std::vector<Row>& rows) {
+        int prev = -1;
+        for (const Row& r : rows) {
+            float inner = std::max(r.half - kFeather * 0.5f, 0.0f);
+            float outer = r.half + kFeather * 0.5f;
+            // Thinner than the ramp: fade instead of shrinking below a pixel.
+            float fade = r.half < kFeather * 0.5f ? std::max(r.half, 0.0f) / (kFeather * 0.5f) : 1.0f;
+            SDL_Color solid = ToSdl(r.color, fade), clear = ToSdl(r.color.WithAlpha(0));
+            int base = Add(r.c - r.n * outer, clear);
+            Add(r.c - r.n * inner, solid);
+            Add(r.c + r.n * inner, solid);
+            Add(r.c + r.n * outer, clear);
+            if (prev >= 0)
+                for (int k = 0; k < 3; ++k) Quad(prev + k, base + k, base + k + 1, prev + k + 1);
+            prev = base;
+        }
+    }
+    // Half-disc cap at c, bulging along dir, with its diameter across n.
+    void Cap(Vec2 c, Vec2 dir, Vec2 n, float half, Color color) {
+        if (half <= 0.01f) return;
+        float inner = std::max(half - kFeather * 0.5f, 0.0f), outer = half + kFeather * 0.5f;
+        float fade = half < kFeather * 0.5f ? half / (kFeather * 0.5f) : 1.0f;
+        SDL_Color solid = ToSdl(color, fade), clear = ToSdl(color.WithAlpha(0));
+        int centre = Add(c, solid);
+        int steps = std::max(4, SegmentsFor(half, 180.0f));
+        int prevCore = -1;
+        for (int i = 0; i <= steps; ++i) {
+            float a = kPi * float(i) / float(steps);
+            Vec2 d = n * std::cos(a) + dir * std::sin(a);
+            int core = Add(c + d * inner, solid);
+            Add(c + d * outer, clear);
+            if (prevCore >= 0) {
+                Tri(centre, prevCore, core);
+                Quad(prevCore, prevCore + 1, core + 1, core);
+            }
+            prevCore = core;
+        }
+    }
+    // Filled convex outline with outward normals: solid inside, feathered outward.
+    void ConvexFill(const std::vector<Vec2>& pts, const std::vector<Vec2>& normals, Vec2 centre, Color color) {
+        SDL_Color solid = ToSdl(color), clear = ToSdl(color.WithAlpha(0));
+        int c = Add(centre, solid);
+        const int n = int(pts.size());
+        int first = int(verts.size());
+        for (int i = 0; i < n; ++i) {
+            Add(pts[size_t(i)] - normals[size_t(i)] * (kFeather * 0.5f), solid);
+            Add(pts[size_t(i)] + normals[size_t(i)] * (kFeather * 0.5f), clear);
+        }
+        for (int i = 0; i < n; ++i) {
+            int a = first + 2 * i, b = first + 2 * ((i + 1) % n);
+            Tri(c, a, b);
+            Quad(a, a + 1, b + 1, b);
+        }
+    }
+};
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : m_Impl(std::make_unique<Impl>()) {
+    m_Impl->renderer = renderer;
+    m_Impl->previous = t_Current;
+    m_Impl->text = std::make_unique<TextCache>(renderer);
+    t_Current = this;
+    if (!renderer) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        m_Impl->soft = std::make_unique<SoftShapes>(renderer);
+}
+
+RenderDevice::~RenderDevice() {
+    for (auto& [id, tex] : m_Impl->textures) SDL_DestroyTexture(tex);
+    m_Impl->text.reset();
+    m_Impl->soft.reset();
+    if (t_Current == this) t_Current = m_Impl->previous;
+}
+
+RenderDevice* RenderDevice::Current() { return t_Current; }
+SDL_Renderer* RenderDevice::renderer() const { return m_Impl->renderer; }
+
+void RenderDevice::FillRect(SDL_FRect r, Color c) {
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_Impl->renderer, s.r, s.g, s.b, s.a);
+    SDL_RenderFillRectF(m_Impl->renderer, &r);
+}
+
+namespace {
+// Outline of a rounded rectangle, clockwise on screen, with outward normals.
+void RoundedContour(SDL_FRect r, float radius, std::vector<Vec2>& pts, std::vector<Vec2>& normals) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const int steps = radius < 1.0f ? 1 : std::clamp(int(radius * 0.5f), 3, 24);
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + r.h - radius}, {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}, {r.x + r.w - radius, r.y + radius}};
+    pts.clear();
+    normals.clear();
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= steps; ++i) {
+            // Screen y points down: angles run 0 (right), 90 (down), 180 (left), 270 (up).
+            float a = (corner * 90.0f + 90.0f * float(i) / float(steps)) * kDeg2Rad;
+            Vec2 n{std::cos(a), std::sin(a)};
+            pts.push_back(centres[corner] + n * radius);
+            normals.push_back(n);
+        }
+    }
+}
+}  // namespace
+
+void RenderDevice::FillRoundedRect(SDL_FRect r, float radius, Color c) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (m_Impl->soft) return m_Impl->soft->RoundedRect(r, radius, c);
+    std::vector<Vec2> pts, normals;
+    RoundedContour(r, radius, pts, normals);
+    m_Impl->Begin();
+    m_Impl->ConvexFill(pts, normals, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, c);
+    m_Impl->Flush();
+}
+
+void RenderDevice::StrokeRoundedRect(SDL_FRect r, float radius, float width, Color c) {
+    if (r.w <= 0 || r.h <= 0 || width <= 0) return;
+    width = std::min(width, std::min(r.w, r.h) * 0.5f);
+    if (m_Impl->soft) return m_Impl->soft->RoundedRectStroke(r, radius, width, c);
+    const float h = width * 0.5f;
+    SDL_FRect mid{r.x + h, r.y + h, r.w - width, r.h - width};
+    std::vector<Vec2> pts, normals;
+    RoundedContour(mid, std::max(radius - h, 0.0f), pts, normals);
+    std::vector<Impl::Row> rows;
+    for (size_t i = 0; i <= pts.size(); ++i) rows.push_back({pts[i % pts.size()], normals[i % pts.size()], h, c});
+    m_Impl->Begin();
+    m_Impl->Band(rows);
+    m_Impl->Flush();
+}
+
+void RenderDevice::FillCircle(Vec2 center, float radius, Color c) {
+    if (radius <= 0) return;
+    if (m_Impl->soft) return m_Impl->soft->Disc(center, radius, c);
+    const int n = SegmentsFor(radius);
+    std::vector<Vec2> pts, normals;
+    for (int i = 0; i < n; ++i) {
+        float a = 2.0f * kPi * float(i) / float(n);
+        Vec2 d{std::cos(a), std::sin(a)};
+        pts.push_back(center + d * radius);
+        normals.push_back(d);
+    }
+    m_Impl->Begin();
+    m_Impl->ConvexFill(pts, normals, center, c);
+    m_Impl->Flush();
+}
+
+void RenderDevice::StrokeCircle(Vec2 center, float radius, float width, Color c) {
+    StrokeArc(center, radius, width, 0.0f, 360.0f, c);
+}
+
+void RenderDevice::StrokeArc(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c) {
+    if (radius <= 0 || width <= 0 || sweepDeg == 0) return;
+    sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
+    if (m_Impl->soft) return m_Impl->soft->Arc(center, radius, width, startDeg, sweepDeg, c);
+    const bool full = std::abs(sweepDeg) >= 360.0f;
+    const int n = SegmentsFor(radius + width * 0.5f, sweepDeg);
+    std::vector<Impl::Row> rows;
+    auto at = [&](float deg) {
+        float a = deg * kDeg2Rad;
+        return Vec2{std::cos(a), -std::sin(a)};  // anticlockwise on a y-down screen
+    };
+    // Open ends get a one-pixel fade along the arc so they are as smooth as its sides.
+    const float endFade = full ? 0.0f : kFeather * 0.5f / radius * kRad2Deg * (sweepDeg > 0 ? 1.0f : -1.0f);
+    if (!full) rows.push_back({center + at(startDeg - endFade) * radius, at(startDeg - endFade), width * 0.5f, c.WithAlpha(0)});
+    for (int i = 0; i <= n; ++i) {
+        float deg = startDeg + endFade + (sweepDeg - 2.0f * endFade) * float(i) / float(n);
+        Vec2 d = at(deg);
+        rows.push_back({center + d * radius, d, width * 0.5f, c});
+    }
+    if (!full) rows.push_back({center + at(startDeg + sweepDeg + endFade) * radius, at(startDeg + sweepDeg + endFade), width * 0.5f, c.WithAlpha(0)});
+    m_Impl->Begin();
+    m_Impl->Band(rows);
+    m_Impl->Flush();
+}
+
+void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
+    Vec2 d = (b - a).Normalized();
+    if (d.SqrLength() == 0 || width <= 0) return;
+    if (m_Impl->soft) return m_Impl->soft->Line(a, b, width, ca, cb);
+    Vec2 n{-d.y, d.x};
+    const float f = kFeather * 0.5f;
+    m_Impl->Begin();
+    m_Impl->Band({{a - d * f, n, width * 0.5f, ca.WithAlpha(0)}, {a + d * f, n, width * 0.5f, ca},
+                  {b - d * f, n, width * 0.5f, cb}, {b + d * f, n, width * 0.5f, cb.WithAlpha(0)}});
+    m_Impl->Flush();
+}
+
+void RenderDevice::DrawPolyline(const Vec2* points, int count, float width0, float width1, Color c0, Color c1) {
+    if (!points || count < 2) return;
+    std::vector<float> lengths(static_cast<size_t>(count), 0.0f);
+    for (int i = 1; i < count; ++i) lengths[size_t(i)] = lengths[size_t(i - 1)] + Vec2::Distance(points[i - 1], points[i]);
+    const float total = std::max(lengths.back(), 1e-6f);
+    std::vector<float> widths(static_cast<size_t>(count));
+    std::vector<Color> colors(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        float t = lengths[size_t(i)] / total;
+        widths[size_t(i)] = mathf::LerpUnclamped(width0, width1, t);
+        colors[size_t(i)] = Color::Lerp(c0, c1, t);
+    }
+    DrawPolyline(points, widths.data(), colors.data(), count);
+}
+
+void RenderDevice::DrawPolyline(const Vec2* points, const float* widths, const Color* colors, int count) {
+    if (!points || !widths || !colors || count < 1) return;
+    // Drop repeated points: they have no direction.
+    std::vector<int> keep;
+    for (int i = 0; i < count; ++i)
+        if (keep.empty() || Vec2::Distance(points[keep.back()], points[i]) > 0.01f) keep.push_back(i);
+    if (keep.size() < 2) {
+        // A dot: a zero-length dash still shows as a round point.
+        float r = widths[0] * 0.5f;
+        if (r > 0) FillCircle(points[0], r, colors[0]);
+        return;
+    }
+    const bool closed = keep.size() > 2 && Vec2::Distance(points[keep.front()], points[keep.back()]) < 0.5f;
+    if (m_Impl->soft) {
+        std::vector<Vec2> p;
+        std::vector<float> w;
+        std::vector<Color> c;
+        for (int i : keep) {
+            p.push_back(points[i]);
+            w.push_back(widths[i]);
+            c.push_back(colors[i]);
+        }
+        return m_Impl->soft->Polyline(p.data(), w.data(), c.data(), int(p.size()));
+    }
+    if (closed) keep.pop_back();
+    const int n = int(keep.size());
+    auto P = [&](int i) { return points[keep[size_t(i)]]; };
+    auto dirTo = [&](int i) { return (P(i + 1) - P(i)).Normalized(); };  // i in [0, n-2]
+    std::vector<Impl::Row> rows;
+    for (int i = 0; i < n + (closed ? 1 : 0); ++i) {
+        int k = i % n;
+        Vec2 dPrev, dNext;
+        if (closed) {
+            dPrev = (P(k) - P((k + n - 1) % n)).Normalized();
+            dNext = (P((k + 1) % n) - P(k)).Normalized();
+        } else {
+            dPrev = k > 0 ? dirTo(k - 1) : dirTo(0);
+            dNext = k < n - 1 ? dirTo(k) : dirTo(n - 2);
+        }
+        Vec2 nPrev{-dPrev.y, dPrev.x}, nNext{-dNext.y, dNext.x};
+        Vec2 miter = (nPrev + nNext).Normalized();
+        if (miter.SqrLength() == 0) miter = nNext;
+        // Mitre length grows as the turn sharpens; cap it so hairpins do not spike.
+        float scale = 1.0f / std::max(Vec2::Dot(miter, nNext), 0.35f);
+        size_t src = size_t(keep[size_t(k)]);
+        rows.push_back({P(k), miter * scale, widths[src] * 0.5f, colors[src]});
+    }
+    m_Impl->Begin();
+    m_Impl->Band(rows);
+    if (!closed) {
+        Vec2 d0 = dirTo(0), d1 = dirTo(n - 2);
+        size_t s0 = size_t(keep.front()), s1 = size_t(keep.back());
+        m_Impl->Cap(P(0), -d0, Vec2{-d0.y, d0.x}, widths[s0] * 0.5f, colors[s0]);
+        m_Impl->Cap(P(n - 1), d1, Vec2{d1.y, -d1.x}, widths[s1] * 0.5f, colors[s1]);
+    }
+    m_Impl->Flush();
+}
+
+SDL_Texture* RenderDevice::TextureOf(const Sprite& sprite) {
+    if (auto it = m_Impl->textures.find(sprite.id()); it != m_Impl->textures.end()) return it->second;
+    if (m_Impl->textures.size() >= kMaxSpriteTextures) {
+        // Only sprites made at run time pile up here; the generated set is far smaller.
+        for (auto& [id, tex] : m_Impl->textures) SDL_DestroyTexture(tex);
+        m_Impl->textures.clear();
+    }
+    SDL_Texture* tex = SDL_CreateTexture(m_Impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         sprite.width(), sprite.height());
+    if (!tex) {
+        log::Error("Cannot make the texture of sprite ", sprite.name(), ": ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, sprite.pixels().data(), sprite.width() * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    m_Impl->textures.emplace(sprite.id(), tex);
+    return tex;
+}
+
+void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint, bool flipX, bool flipY) {
+    SDL_Texture* tex = TextureOf(sprite);
+    if (!tex || dst.w <= 0 || dst.h <= 0) return;
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(m_Impl->renderer, tex, nullptr, &dst, angleDeg, nullptr, SDL_RendererFlip(flip));
+}
+
+void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], Color tint) {
+    if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, false, 0);
+    SDL_Texture* tex = TextureOf(sprite);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Color c = ToSdl(tint);
+    m_Impl->Begin();
+    int a = m_Impl->Add(corners[0], c, {0, 1});
+    int b = m_Impl->Add(corners[1], c, {1, 1});
+    int d = m_Impl->Add(corners[2], c, {1, 0});
+    int e = m_Impl->Add(corners[3], c, {0, 0});
+    m_Impl->Quad(a, b, d, e);
+    m_Impl->Flush(tex);
+}
+
+void RenderDevice::DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint) {
+    if (sweepDeg == 0) return;
+    sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
+    if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, true, sweepDeg);
+    SDL_Texture* tex = TextureOf(sprite);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    const Vec2 ax = (corners[1] - corners[0]) * 0.5f;  // image +x
+    const Vec2 ay = (corners[3] - corners[0]) * 0.5f;  // image +y (up)
+    const float radiusPx = std::max(ax.Length(), ay.Length());
+    // In the image's frame: angle 0 is up, positive turns anticlockwise (toward -x).
+    auto point = [&](float deg, float& u, float& v) {
+        float a = deg * kDeg2Rad;
+        u = -std::sin(a);
+        v = std::cos(a);
+        return centre + ax * u + ay * v;
+    };
+    const bool full = std::abs(sweepDeg) >= 360.0f;
+    const float fade = full ? 0.0f : std::min(kFeather / std::max(radiusPx, 1.0f) * kRad2Deg, std::abs(sweepDeg) * 0.25f);
+    const float sign = sweepDeg > 0 ? 1.0f : -1.0f;
+    SDL_Color solid = ToSdl(tint), clear = ToSdl(tint.WithAlpha(0));
+    m_Impl->Begin();
+    int c = m_Impl->Add(centre, solid, {0.5f, 0.5f});
+    auto fan = [&](float from, float to, SDL_Color cFrom, SDL_Color cTo, int steps) {
+        int prev = -1;
+        for (int i = 0; i <= steps; ++i) {
+            float deg = from + (to - from) * float(i) / float(steps);
+            float u, v;
+            Vec2 p = point(deg, u, v);
+            SDL_Color col = i == 0 ? cFrom : (i == steps ? cTo : solid);
+            int cur = m_Impl->Add(p, col, {(u + 1) * 0.5f, (1 - v) * 0.5f});
+            if (prev >= 0) m_Impl->Tri(c, prev, cur);
+            prev = cur;
+        }
+    };
+    const int steps = std::max(2, int(std::ceil(std::abs(sweepDeg) / 3.0f)));
+    if (full) {
+        fan(0, 360, solid, solid, steps);
+    } else {
+        fan(-sign * fade * 0.5f, sign * fade * 0.5f, clear, solid, 1);
+        fan(sign * fade * 0.5f, sweepDeg - sign * fade * 0.5f, solid, solid, steps);
+        fan(sweepDeg - sign * fade * 0.5f, sweepDeg + sign * fade * 0.5f, solid, clear, 1);
+    }
+    m_Impl->Flush(tex);
+}
+
+void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FRect box, TextAlign align, bool bold) {
+    const int size = std::clamp(int(std::lround(sizePx)), 1, 512);
+    TextCache::Entry e = m_Impl->text->Get(utf8, size, bold, int(align));
+    if (!e.texture) return;
+    SDL_Color col = ToSdl(c);
+    SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(e.texture, col.a);
+    float x = box.x;
+    if (align == TextAlign::Center) x = box.x + (box.w - float(e.width)) * 0.5f;
+    else if (align == TextAlign::Right) x = box.x + box.w - float(e.width);
+    // Whole pixels keep glyph edges crisp on the 1:1 target.
+    SDL_FRect dst{std::round(x), std::round(box.y + (box.h - float(e.height)) * 0.5f), float(e.width), float(e.height)};
+    SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst);
+}
+
+Vec2 RenderDevice::MeasureText(std::string_view utf8, float sizePx, bool bold) {
+    const int size = std::clamp(int(std::lround(sizePx)), 1, 512);
+    return m_Impl->text->Measure(utf8, size, bold);
+}
+
+void RenderDevice::PushClip(SDL_FRect r) {
+    SDL_Rect rect{int(std::floor(r.x)), int(std::floor(r.y)), 0, 0};
+    rect.w = std::max(0, int(std::ceil(r.x + r.w)) - rect.x);
+    rect.h = std::max(0, int(std::ceil(r.y + r.h)) - rect.y);
+    if (!m_Impl->clips.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&rect, &m_Impl->clips.back(), &out)) out = {rect.x, rect.y, 0, 0};
+        rect = out;
+    }
+    // SDL reads an empty clip rectangle as "no clipping": park it off screen instead.
+    if (rect.w <= 0 || rect.h <= 0) rect = {-4, -4, 1, 1};
+    m_Impl->clips.push_back(rect);
+    m_Impl->SyncClip();
+    SDL_RenderSetClipRect(m_Impl->renderer, &rect);
+}
+
+void RenderDevice::BeginFrame() {
+    m_Impl->clips.clear();
+    m_Impl->SyncClip();
+    SDL_RenderSetClipRect(m_Impl->renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
+}
+
+void RenderDevice::PopClip() {
+    if (m_Impl->clips.empty()) {
+        log::Error("PopClip without a matching PushClip");
+        return;
+    }
+    m_Impl->clips.pop_back();
+    m_Impl->SyncClip();
+    SDL_RenderSetClipRect(m_Impl->renderer, m_Impl->clips.empty() ? nullptr : &m_Impl->clips.back());
+}
+
+}  // namespace lumen::sdl

@@ -1,0 +1,70 @@
+#pragma once
+// Immediate-mode drawing on the logical screen, for the world renderer and the UI canvas.
+#include <SDL.h>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/math.h"
+
+namespace lumen { class Sprite; }
+
+namespace lumen::sdl {
+
+enum class TextAlign { Left, Center, Right };  // horizontal; text is centred vertically in its box
+
+/// Draws in logical screen pixels: 1080 x 1920, origin top-left, y down.
+class RenderDevice {
+public:
+    /// Wraps a renderer that outlives this device; makes it this thread's device.
+    explicit RenderDevice(SDL_Renderer* renderer);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    static RenderDevice* Current();  // this thread's device, nullptr when there is no renderer
+    SDL_Renderer* renderer() const;
+
+    void FillRect(SDL_FRect r, Color c);
+    void FillRoundedRect(SDL_FRect r, float radius, Color c);           // anti-aliased edges
+    void StrokeRoundedRect(SDL_FRect r, float radius, float width, Color c);  // inside r
+    void FillCircle(Vec2 center, float radius, Color c);                 // anti-aliased
+    void StrokeCircle(Vec2 center, float radius, float width, Color c);
+    /// Ring segment from startDeg sweeping sweepDeg (anticlockwise on screen when positive).
+    void StrokeArc(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c);
+    void DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb);      // anti-aliased
+    /// Polyline with mitred joins and round caps, width and colour interpolated along its length.
+    void DrawPolyline(const Vec2* points, int count, float width0, float width1, Color c0, Color c1);
+    /// Polyline with a width and a colour per point; a closed one (last == first) has no caps.
+    void DrawPolyline(const Vec2* points, const float* widths, const Color* colors, int count);
+    /// angleDeg turns clockwise on screen about the centre of dst (SDL's convention).
+    void DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint,
+                    bool flipX = false, bool flipY = false);
+    /// The image mapped onto four screen corners: its bottom-left, bottom-right, top-right,
+    /// top-left (any affine placement, mirrored ones included).
+    void DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], Color tint);
+    /// The pie slice of the image that starts at its local up and sweeps sweepDeg anticlockwise
+    /// in the image's own frame (so a mirrored placement turns clockwise on screen).
+    void DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint);
+    /// sizePx is the font size (em) in logical pixels; "\n" starts a new line. Not clipped to box.
+    void DrawText(std::string_view utf8, float sizePx, Color c, SDL_FRect box, TextAlign align,
+                  bool bold = false);
+    /// Width and height (lines x line height) of the text as DrawText draws it.
+    Vec2 MeasureText(std::string_view utf8, float sizePx, bool bold = false);
+    /// Clips drawing to r intersected with the current clip, until the matching PopClip.
+    void PushClip(SDL_FRect r);
+    void PopClip();
+
+    /// Start of a frame: no clip, blending on.
+    void BeginFrame();
+
+    /// The texture of a sprite on this renderer (made on first use, kept while the sprite lives).
+    SDL_Texture* TextureOf(const Sprite& sprite);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_Impl;
+};
+
+}  // namespace lumen::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// Anti-aliased shapes for SDL's software renderer. Its geometry path truncates vertices to whole
+// pixels (SW_QueueGeometry casts them to int) and samples textures without filtering, so feathered
+// triangles come out with cracks and steps. Here each shape's coverage is computed per pixel from
+// its exact distance over the shape's box, then blitted 1:1 through a streaming texture.
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/math.h"
+
+namespace lumen {
+class Sprite;
+}
+
+namespace lumen::sdl {
+
+class SoftShapes {
+public:
+    explicit SoftShapes(SDL_Renderer* renderer);
+    ~SoftShapes();
+    SoftShapes(const SoftShapes&) = delete;
+    SoftShapes& operator=(const SoftShapes&) = delete;
+
+    /// Drawing is limited to this rectangle (the device's clip); w == 0 means the whole target.
+    void SetClip(SDL_Rect clip) { m_Clip = clip; }
+
+    void Disc(Vec2 c, float r, Color color);
+    /// Ring segment (full ring for |sweep| >= 360); angles anticlockwise on a y-down screen.
+    void Arc(Vec2 c, float r, float width, float startDeg, float sweepDeg, Color color);
+    void RoundedRect(SDL_FRect r, float radius, Color color);
+    void RoundedRectStroke(SDL_FRect r, float radius, float width, Color color);
+    /// Butt-ended segment.
+    void Line(Vec2 a, Vec2 b, float width, Color ca, Color cb);
+    /// Union of round-capped segments (no overdraw at the joins).
+    void Polyline(const Vec2* pts, const float* widths, const Color* colors, int count);
+    /// Image mapped onto corners (bottom-left, bottom-right, top-right, top-left), bilinear; with
+    /// arc, only the pie slice from the image's up, sweeping arcDeg anticlockwise in its frame.
+    void MappedSprite(const Sprite& sprite, const Vec2 corners[4], Color tint, bool arc, float arcDeg);
+
+private:
+    struct Box {
+        int x0, y0, x1, y1;  // half-open
+    };
+    Box Bounds(float minX, float minY, float maxX, float maxY) const;
+    /// Writes a straight-alpha pixel into the scratch image at (x, y) of the box.
+    void Put(const Box& b, int x, int y, Color c, float coverage);
+    void Begin(const Box& b);
+    void Blit(const Box& b);
+
+    SDL_Renderer* m_Renderer;
+    SDL_Texture* m_Scratch = nullptr;
+    int m_TexW = 0, m_TexH = 0;
+    std::vector<uint32_t> m_Pixels;
+    SDL_Rect m_Clip{0, 0, 0, 0};
+};
+
+}  // namespace lumen::sdl

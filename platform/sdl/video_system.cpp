@@ -1,0 +1,288 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/sdl/input_events.h"
+#include "platform/sdl/render_device.h"
+#include "platform/sdl/world_renderer.h"
+#include "platform/time.h"
+#include "platform/window.h"
+
+namespace lumen {
+
+namespace {
+constexpr int kW = int(Input::kScreenWidth), kH = int(Input::kScreenHeight);
+constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
+}  // namespace
+
+struct VideoSystem::Impl {
+    VideoOptions options;
+    bool videoInit = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // the fallback renderer's canvas, without any video driver
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;
+    std::unique_ptr<sdl::RenderDevice> device;
+    struct Shot {
+        double time;
+        std::string file;
+    };
+    std::vector<Shot> shots;
+    bool paused = false;
+
+    bool OpenWindowed();
+    bool OpenHeadless();
+    void DrawFrame();
+    std::vector<uint8_t> ReadPixels();
+    void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
+    void SetPaused(bool paused);
+    bool CreateTargets();
+};
+
+bool VideoSystem::Impl::CreateTargets() {
+    device.reset();
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    if (!frame) {
+        log::Error("Cannot create the frame target: ", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
+    device = std::make_unique<sdl::RenderDevice>(renderer);
+    return true;
+}
+
+bool VideoSystem::Impl::OpenWindowed() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Error("Cannot start video: ", SDL_GetError());
+        return false;
+    }
+    videoInit = true;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.windowWidth, options.windowHeight,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log::Error("Cannot open the window: ", SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log::Error("Cannot create a renderer: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool VideoSystem::Impl::OpenHeadless() {
+    // Reproducible pixels: always the software renderer, whatever the environment says.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        videoInit = true;
+        // The window only carries the renderer (and its logical size for pointer events);
+        // frames are drawn into the target texture and never presented.
+        window = SDL_CreateWindow(options.title.c_str(), 0, 0, kW / 10, kH / 10, SDL_WINDOW_HIDDEN);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) log::Info("Offscreen window unavailable, drawing without one: ", SDL_GetError());
+    } else {
+        log::Info("No video driver, drawing without one: ", SDL_GetError());
+    }
+    if (!renderer) {
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    if (!renderer) {
+        log::Error("Cannot create a software renderer: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void VideoSystem::Impl::SetPaused(bool p) {
+    if (paused == p) return;
+    paused = p;
+    if (Engine* e = Engine::CurrentOrNull()) e->SendPause(p);
+}
+
+void VideoSystem::Impl::DrawFrame() {
+    SDL_SetRenderTarget(renderer, frame);
+    device->BeginFrame();
+    Color bg = kNoCameraBackground;
+    if (Camera* cam = Camera::Main()) bg = cam->backgroundColor();
+    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
+    SDL_RenderClear(renderer);
+    dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device); });
+    device->BeginFrame();  // a clip left open by the world must not cut the overlay
+    render::DrawOverlay();
+    device->BeginFrame();
+}
+
+std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+    SDL_SetRenderTarget(renderer, frame);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4) != 0) {
+        log::Error("Cannot read the frame's pixels: ", SDL_GetError());
+        return {};
+    }
+    // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+}
+
+void VideoSystem::Impl::SaveShot(const std::vector<uint8_t>& pixels, const std::string& file) {
+    if (pixels.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path path(file);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), kW, kH, 32, kW * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s || IMG_SavePNG(s, file.c_str()) != 0) log::Error("Cannot write screenshot ", file, ": ", IMG_GetError());
+    else log::Info("Screenshot written: ", file);
+    if (s) SDL_FreeSurface(s);
+}
+
+VideoSystem::VideoSystem(VideoOptions options) : m_Impl(std::make_unique<Impl>()) {
+    Impl& m = *m_Impl;
+    m.options = std::move(options);
+    if (!(m.options.headless ? m.OpenHeadless() : m.OpenWindowed())) return;
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    // Pointer events in window pixels come out in logical pixels, letterbox removed.
+    if (m.window) SDL_RenderSetLogicalSize(m.renderer, kW, kH);
+    if (!m.CreateTargets()) return;
+    IMG_Init(IMG_INIT_PNG);
+}
+
+VideoSystem::~VideoSystem() {
+    Impl& m = *m_Impl;
+    m.device.reset();
+    if (m.frame) SDL_DestroyTexture(m.frame);
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.surface) SDL_FreeSurface(m.surface);
+    if (m.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+VideoSystem* VideoSystem::Find() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->GetSystem<VideoSystem>() : nullptr;
+}
+
+bool VideoSystem::ready() const { return m_Impl->device != nullptr; }
+const VideoOptions& VideoSystem::options() const { return m_Impl->options; }
+size_t VideoSystem::pendingScreenshots() const { return m_Impl->shots.size(); }
+
+void VideoSystem::BeginFrame() {
+    if (!m_Impl->videoInit) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: Application::Quit(); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: m_Impl->SetPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: m_Impl->SetPaused(false); break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is gone (a lost graphics context, e.g. on Android): make them again.
+            log::Info("Graphics device reset: textures are made again");
+            m_Impl->CreateTargets();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_Impl->SetPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_Impl->SetPaused(false);
+            // Resizes need nothing here: the logical size keeps the letterbox fitted.
+            break;
+        default: sdl::HandleInputEvent(e); break;
+        }
+    }
+}
+
+void VideoSystem::Render() {
+    Impl& m = *m_Impl;
+    if (!m.device) {
+        if (!m.shots.empty()) {
+            for (const auto& s : m.shots) log::Error("Cannot write screenshot ", s.file, ": no renderer");
+            m.shots.clear();
+        }
+        return;
+    }
+    const double now = Time::GameTime();
+    // Game time adds up 1/60 steps in float: allow for its rounding when matching T.
+    auto due = [&](const Impl::Shot& s) { return s.time <= now + 1e-4; };
+    const bool anyDue = std::any_of(m.shots.begin(), m.shots.end(), due);
+    const bool windowed = !m.options.headless && m.window;
+    if (!windowed && !anyDue && !m.options.renderEveryFrame) return;
+    m.DrawFrame();
+    if (anyDue) {
+        const std::vector<uint8_t> pixels = m.ReadPixels();
+        for (const auto& s : m.shots)
+            if (due(s)) m.SaveShot(pixels, s.file);
+        std::erase_if(m.shots, due);
+    }
+    if (windowed) {
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m.renderer);
+        SDL_Rect all{0, 0, kW, kH};
+        SDL_RenderCopy(m.renderer, m.frame, nullptr, &all);
+        SDL_RenderPresent(m.renderer);
+    }
+}
+
+void VideoSystem::RequestScreenshot(double gameTime, std::string file) {
+    if (file.empty()) {
+        log::Error("Screenshot without a file name");
+        return;
+    }
+    m_Impl->shots.push_back({gameTime, std::move(file)});
+}
+
+std::vector<uint8_t> VideoSystem::CaptureFrame() {
+    if (!m_Impl->device) return {};
+    m_Impl->DrawFrame();
+    return m_Impl->ReadPixels();
+}
+
+void RequestScreenshot(double gameTime, std::string file) {
+    if (VideoSystem* v = VideoSystem::Find()) v->RequestScreenshot(gameTime, std::move(file));
+    else log::Error("Cannot take a screenshot without a video system: ", file);
+}
+
+void RunWindowed(Engine& engine) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
+    double last = now();
+    double deadline = last;
+    while (!Application::QuitRequested()) {
+        const double start = now();
+        const double dt = std::min(start - last, 0.25);
+        last = start;
+        engine.Frame(dt);
+        const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+        const double period = 1.0 / fps;
+        // Aim at a steady cadence; after a long stall start afresh instead of racing to catch up.
+        deadline += period;
+        if (now() > deadline + period) deadline = now();
+        // Vsync may or may not have waited already: sleep most of what is left, spin the rest.
+        double wait = deadline - now();
+        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.0015) * 1000.0));
+        while (now() < deadline) {
+        }
+    }
+}
+
+}  // namespace lumen

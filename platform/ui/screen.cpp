@@ -1,0 +1,15 @@
+#include <optional>
+
+#include "platform/ui/screen.h"
+
+namespace lumen::Screen {
+
+namespace {
+thread_local std::optional<Rect> t_SafeArea;
+}
+
+Rect SafeArea() { return t_SafeArea.value_or(Rect{0, 0, Width(), Height()}); }
+void SetSafeArea(Rect area) { t_SafeArea = area; }
+void ResetSafeArea() { t_SafeArea.reset(); }
+
+}  // namespace lumen::Screen

@@ -1,0 +1,61 @@
+#pragma once
+// The game's window and frame drawing. Windowed: a resizable portrait window that shows the
+// 1080 x 1920 logical screen letterboxed (never stretched). Headless: SDL's offscreen (or dummy)
+// video with the software renderer. Either way each frame is drawn into a fixed 1080 x 1920
+// target (world, then the overlay drawer), so screenshots are the same in both modes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace lumen {
+
+struct VideoOptions {
+    bool headless = true;
+    int windowWidth = 540, windowHeight = 960;  ///< initial window size in screen points
+    std::string title = "Lumen Drift";
+    bool vsync = true;  ///< requested; the frame loop paces itself anyway
+    /// Headless only: draw every frame (benchmarks). Otherwise only frames a screenshot needs.
+    bool renderEveryFrame = false;
+};
+
+class VideoSystem : public EngineSystem {
+public:
+    explicit VideoSystem(VideoOptions options = {});
+    ~VideoSystem() override;
+
+    /// The current engine's video system, or nullptr.
+    static VideoSystem* Find();
+    /// A renderer exists (false when SDL could not give one; the game still runs, undrawn).
+    bool ready() const;
+    const VideoOptions& options() const;
+
+    /// Pumps SDL events: quit (window close, Escape), pause/resume, pointer events to input.
+    void BeginFrame() override;
+    /// Draws the frame (when windowed or needed), takes due screenshots, presents (windowed).
+    void Render() override;
+
+    /// Writes the first frame at or after game time `gameTime` as a PNG (parent folders are
+    /// made). Errors are logged.
+    void RequestScreenshot(double gameTime, std::string file);
+    size_t pendingScreenshots() const;
+    /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first.
+    /// Empty when there is no renderer.
+    std::vector<uint8_t> CaptureFrame();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_Impl;
+};
+
+/// The windowed frame loop: measured frame time (clamped to 0.25 s), paced to the target frame
+/// rate (60 when unset) by sleeping most of the wait and spinning the rest. Returns on quit.
+void RunWindowed(Engine& engine);
+
+/// RequestScreenshot on the current engine's video system (an error is logged when it has none).
+void RequestScreenshot(double gameTime, std::string file);
+
+}  // namespace lumen

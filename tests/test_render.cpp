@@ -1,0 +1,445 @@
+// World rendering, screenshots, camera conversions, the arc material, generated art and the
+// animation controller, drawn headless with the software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/scene.h"
+#include "platform/sdl/render_device.h"
+#include "platform/time.h"
+#include "platform/window.h"
+
+using namespace lumen;
+
+namespace {
+
+constexpr int kW = 1080, kH = 1920;
+
+struct Pixels {
+    std::vector<uint8_t> data;
+    Color At(Vec2 p) const {
+        int x = std::clamp(int(p.x), 0, kW - 1), y = std::clamp(int(p.y), 0, kH - 1);
+        const uint8_t* c = &data[(size_t(y) * kW + x) * 4];
+        return Color::RGBA(c[0], c[1], c[2], c[3]);
+    }
+};
+
+float Diff(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+SceneObject& MakeSprite(const std::string& name, const std::string& sprite, Vec2 pos, float scale,
+                        const char* layer = "Default", int order = 0, Color color = {1, 1, 1, 1}) {
+    SceneObject& o = CreateObject(name);
+    o.transform().SetPosition({pos, 0});
+    o.transform().SetLocalScale({scale, scale, 1});
+    auto& sr = o.AddComponent<SpriteRenderer>(Sprite::Get(sprite));
+    sr.SetSortingLayerName(layer);
+    sr.SetSortingOrder(order);
+    sr.SetColor(color);
+    return o;
+}
+
+SceneObject& MakeBall(const std::string& name, const std::string& sprite, Vec2 pos) {
+    MakeSprite(name + " shadow", sprite, pos + Vec2{0.07f, -0.09f}, 0.6f, "Shadow");
+    return MakeSprite(name, sprite, pos, 0.6f);
+}
+
+LineRenderer& MakeLine(const std::string& name, std::vector<Vec3> pts, float width, Color c, bool dashed) {
+    SceneObject& o = CreateObject(name);
+    auto& lr = o.AddComponent<LineRenderer>();
+    lr.SetPositions(std::move(pts));
+    lr.SetWidth(width);
+    lr.SetColorGradient(Gradient::TwoColor(c, c));
+    if (dashed) lr.SetMaterial(Material::Dashed(0.22f, 0.16f));
+    return lr;
+}
+
+TextMesh& MakeText(const std::string& name, const std::string& text, Vec2 pos, float size, Color c) {
+    SceneObject& o = CreateObject(name);
+    o.transform().SetPosition({pos, 0});
+    auto& tm = o.AddComponent<TextMesh>();
+    tm.SetText(text);
+    tm.SetSize(size);
+    tm.SetColor(c);
+    return tm;
+}
+
+// A table as a level shows it: felt, rails, pockets, balls with shadows, obstacles, the stick,
+// the predicted path and the aim marker with its readout.
+void BuildTable() {
+    SceneObject& cam = CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().SetBackgroundColor(Color::RGBA(9, 26, 30));
+
+    MakeSprite("Background", "background", {0, 0}, 1.0f, "Background", 0, Color::RGBA(22, 104, 100));
+    MakeText("Level", "7", {0, 1.0f}, 3.2f, Color{1, 1, 1, 0.07f}).SetSortingLayerName("Background");
+    const float hw = 4.1f, hh = 6.6f;
+    for (float s : {-1.0f, 1.0f}) {
+        SceneObject& side = MakeSprite("Rail", "rail", {s * (hw + 0.2f), 0}, 1.0f, "Default", -10);
+        side.transform().SetLocalScale({2 * hh + 0.8f, 0.4f, 1});
+        side.transform().SetLocalEulerAngles({0, 0, s * 90.0f});
+        SceneObject& end = MakeSprite("Rail", "rail", {0, s * (hh + 0.2f)}, 1.0f, "Default", -10);
+        end.transform().SetLocalScale({2 * hw + 0.8f, 0.4f, 1});
+        end.transform().SetLocalEulerAngles({0, 0, s > 0 ? 180.0f : 0.0f});
+    }
+    for (Vec2 p : {Vec2{-hw, hh}, Vec2{hw, hh}, Vec2{-hw, 0}, Vec2{hw, 0}, Vec2{-hw, -hh}, Vec2{hw, -hh}})
+        MakeSprite("Pocket", "pocket", p, 0.95f, "Pocket");
+
+    MakeBall("Cue", "ball_cue", {0, -3.2f});
+    MakeBall("Object A", "ball_object", {-1.5f, 1.3f});
+    MakeBall("Object B", "ball_object", {1.7f, 3.4f});
+    MakeBall("Support", "ball_support", {0.45f, 2.25f});
+    MakeBall("Support B", "ball_support", {-2.4f, 4.2f});
+
+    SceneObject& wall = MakeSprite("Wall", "wall", {2.6f, -0.6f}, 1.0f);
+    wall.transform().SetLocalScale({1.8f, 0.3f, 1});
+    wall.transform().SetLocalEulerAngles({0, 0, 25});
+    MakeSprite("Spring", "spring", {-2.7f, -1.3f}, 1.1f).transform().SetLocalEulerAngles({0, 0, -70});
+    MakeSprite("Slide", "slide", {2.7f, 5.0f}, 0.8f);
+    MakeSprite("Teleport", "teleport", {-2.6f, 2.2f}, 0.9f);
+    MakeSprite("Teleport Out", "teleport", {2.9f, -4.4f}, 0.9f);
+
+    // Aim from the cue ball toward object ball A.
+    const Vec2 cue{0, -3.2f}, target{-1.5f, 1.3f};
+    const Vec2 dir = (target - cue).Normalized();
+    const Vec2 contact = target - dir * 0.62f;
+    MakeLine("Aim", {{cue + dir * 0.5f, 0}, {contact, 0}}, 0.07f, Color{1, 1, 1, 0.85f}, true).SetSortingOrder(-1);
+    const Vec2 n = (target - contact).Normalized();
+    MakeLine("Struck", {{target, 0}, {target + n * 1.6f, 0}}, 0.07f, Color::RGBA(255, 210, 120, 230), true).SetSortingOrder(-1);
+    const Vec2 t{-n.y, n.x};
+    MakeLine("Cue path", {{contact, 0}, {contact + t * 1.1f, 0}}, 0.07f, Color::RGBA(150, 230, 255, 220), true).SetSortingOrder(-1);
+    MakeSprite("Contact", "contact_marker", contact, 0.6f, "Default", 5, Color{1, 1, 1, 0.9f});
+
+    const float aimDeg = std::atan2(-dir.x, dir.y) * kRad2Deg;
+    SceneObject& stick = MakeSprite("Stick", "stick", cue - dir * 4.0f, 1.0f, "Default", 10);
+    stick.transform().SetLocalEulerAngles({0, 0, aimDeg});
+    SceneObject& stickShadow = MakeSprite("Stick shadow", "stick", cue - dir * 4.0f + Vec2{0.12f, -0.15f}, 1.0f, "Shadow");
+    stickShadow.transform().SetLocalEulerAngles({0, 0, aimDeg});
+
+    SceneObject& arc = MakeSprite("Arc", "arc", cue, 2.2f, "Foreground", 0, Color::RGBA(255, 214, 110, 200));
+    arc.transform().SetLocalScale({-2.2f, 2.2f, 1});
+    arc.transform().SetLocalEulerAngles({0, 0, aimDeg});
+    arc.GetComponent<SpriteRenderer>()->material().SetFloat("_Arc1", aimDeg);
+    char readout[32];
+    std::snprintf(readout, sizeof readout, "%04.1f\u00B0", aimDeg);
+    MakeText("Angle", readout, cue + Vec2{-1.0f, 1.55f}, 0.42f, Color{1, 1, 1, 0.95f}).SetBold(true);
+}
+
+struct RenderTest : ::testing::Test {
+    Engine engine{EngineOptions{}};
+    VideoSystem& video = engine.AddSystem<VideoSystem>(VideoOptions{});
+
+    Pixels Capture() { return {video.CaptureFrame()}; }
+};
+
+TEST_F(RenderTest, HeadlessScreenshotIsTheDrawnTable) {
+    ASSERT_TRUE(video.ready());
+    BuildTable();
+    const std::string file = std::string(LUMEN_BINARY_DIR) + "/render_table.png";
+    std::filesystem::remove(file);
+    video.RequestScreenshot(0.05, file);
+    for (int i = 0; i < 5; ++i) engine.Frame();
+    EXPECT_EQ(video.pendingScreenshots(), 0u);
+
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(s->w, kW);
+    ASSERT_EQ(s->h, kH);
+    Pixels shot;
+    for (int y = 0; y < kH; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+        shot.data.insert(shot.data.end(), row, row + kW * 4);
+    }
+    SDL_FreeSurface(s);
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < shot.data.size(); i += 4 * 97)
+        colours.insert(uint32_t(shot.data[i]) << 16 | uint32_t(shot.data[i + 1]) << 8 | shot.data[i + 2]);
+    EXPECT_GT(colours.size(), 200u) << "the frame looks flat";
+
+    // The cue ball's centre has the ball sprite's own centre colour.
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const Sprite& ball = *Sprite::Get("ball_cue");
+    const Color expected = ball.PixelAt(ball.width() / 2, ball.height() / 2);
+    EXPECT_LT(Diff(shot.At(cam->WorldToScreenPoint({0, -3.2f, 0})), expected), 0.08f);
+    const Sprite& gold = *Sprite::Get("ball_object");
+    // Left of the star, on the amber: sprite units (-0.36, -0.05) at the ball's scale of 0.6.
+    EXPECT_LT(Diff(shot.At(cam->WorldToScreenPoint({-1.5f - 0.216f, 1.3f - 0.03f, 0})), gold.PixelAt(18, 70)), 0.1f);
+}
+
+TEST_F(RenderTest, DrawOrderFollowsLayerThenOrderThenCreation) {
+    struct Case {
+        const char* firstLayer;
+        int firstOrder;
+        const char* secondLayer;
+        int secondOrder;
+        bool firstOnTop;
+    };
+    const Case cases[] = {
+        {"Foreground", 0, "Default", 0, true},  // a later layer wins over creation order
+        {"Default", 3, "Default", 1, true},     // then the sorting order
+        {"Default", 1, "Default", 1, false},    // then creation order
+        {"Pocket", -5, "Default", 100, true},
+    };
+    CreateObject("cam").AddComponent<Camera>();
+    auto& a = CreateObject("a").AddComponent<SpriteRenderer>(Sprite::Get("circle"));
+    auto& b = CreateObject("b").AddComponent<SpriteRenderer>(Sprite::Get("circle"));
+    a.SetColor({1, 0, 0, 1});
+    b.SetColor({0, 0, 1, 1});
+    for (const Case& c : cases) {
+        a.SetSortingLayerName(c.firstLayer);
+        a.SetSortingOrder(c.firstOrder);
+        b.SetSortingLayerName(c.secondLayer);
+        b.SetSortingOrder(c.secondOrder);
+        const Color top = Capture().At({540, 960});
+        EXPECT_EQ(top.r > top.b, c.firstOnTop) << c.firstLayer << c.firstOrder << " vs " << c.secondLayer << c.secondOrder;
+    }
+}
+
+TEST_F(RenderTest, DashedLineHasGapsAndSolidLineHasNone) {
+    CreateObject("cam").AddComponent<Camera>();
+    LineRenderer& dashed = MakeLine("dashed", {{-3, 2, 0}, {3, 2, 0}}, 0.1f, {1, 1, 1, 1}, true);
+    MakeLine("solid", {{-3, -2, 0}, {3, -2, 0}}, 0.1f, {1, 1, 1, 1}, false);
+    const Pixels px = Capture();
+    Camera* cam = Camera::Main();
+    auto litRun = [&](float y, int& lit, int& dark) {
+        lit = dark = 0;
+        for (float x = -2.8f; x <= 2.8f; x += 0.02f)
+            (px.At(cam->WorldToScreenPoint({x, y, 0})).g > 0.8f ? lit : dark)++;
+    };
+    int lit = 0, dark = 0;
+    litRun(2, lit, dark);
+    // Dash and gap lengths are in world units: 0.22 on, 0.16 off, so a bit over half is lit.
+    const float share = float(lit) / float(lit + dark);
+    EXPECT_GT(share, 0.45f);
+    EXPECT_LT(share, 0.72f);
+    litRun(-2, lit, dark);
+    EXPECT_EQ(dark, 0);
+    dashed.SetMaterial(Material{});
+    const Pixels solid = Capture();
+    EXPECT_GT(solid.At(cam->WorldToScreenPoint({0.0f, 2.0f, 0})).g + solid.At(cam->WorldToScreenPoint({0.3f, 2.0f, 0})).g, 1.8f);
+}
+
+TEST_F(RenderTest, ArcSweepFollowsTheMaterialFloatAndMirrors) {
+    struct Case {
+        float sweep, scaleX, probeDeg;  // probe: degrees from the arc's up, anticlockwise
+        bool lit;
+    };
+    const Case cases[] = {
+        {90, 1, 45, true},   {90, 1, -45, false}, {90, 1, 135, false},
+        {90, -1, -45, true}, {90, -1, 45, false}, {270, 1, 200, true},
+        {0, 1, 10, false},   {360, 1, -100, true},
+    };
+    CreateObject("cam").AddComponent<Camera>();
+    SceneObject& o = MakeSprite("arc", "arc", {0, 0}, 4.0f, "Default", 0, {0, 1, 0, 1});
+    o.transform().SetLocalEulerAngles({0, 0, 30});  // local up points 30 degrees left of world up
+    auto* sr = o.GetComponent<SpriteRenderer>();
+    Camera* cam = Camera::Main();
+    for (const Case& c : cases) {
+        o.transform().SetLocalScale({4.0f * c.scaleX, 4.0f, 1});
+        sr->material().SetFloat("_Arc1", c.sweep);
+        const Pixels px = Capture();
+        const float a = (30.0f + c.probeDeg) * kDeg2Rad;
+        const float r = 2.0f - 0.085f * 2.0f;  // on the ring's band
+        const Color got = px.At(cam->WorldToScreenPoint({-std::sin(a) * r, std::cos(a) * r, 0}));
+        EXPECT_EQ(got.g > 0.6f, c.lit) << "sweep " << c.sweep << " scale " << c.scaleX << " probe " << c.probeDeg;
+    }
+}
+
+TEST_F(RenderTest, DegreeSignRendersAsOneRaisedGlyph) {
+    auto* dev = sdl::RenderDevice::Current();
+    ASSERT_NE(dev, nullptr);
+    const float size = 120;
+    // A mis-decoded "°" (Latin-1 "Â°") would be two glyphs wide; a missing glyph a full box.
+    EXPECT_LT(dev->MeasureText("\u00B0", size).x, size * 0.6f);
+    EXPECT_GT(dev->MeasureText("\u00B0", size).x, size * 0.2f);
+    render::SetOverlayDrawer([&] { dev->DrawText("\u00B0", size, {1, 1, 1, 1}, {300, 600, 400, 400}, sdl::TextAlign::Center); });
+    const Pixels px = Capture();
+    render::SetOverlayDrawer(nullptr);
+    int top = kH, bottom = 0;
+    for (int y = 600; y < 1000; ++y)
+        for (int x = 300; x < 700; ++x)
+            if (px.At({float(x), float(y)}).r > 0.7f) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_LT(top, bottom) << "nothing drawn";
+    EXPECT_LT(bottom - top, int(size * 0.45f));
+    EXPECT_LT(bottom, 800) << "the degree sign sits in the upper half of its line";
+}
+
+TEST(CameraTest, ScreenAndWorldRoundTrip) {
+    Engine engine{EngineOptions{}};
+    struct Case {
+        Vec3 camPos;
+        float ortho;
+        Vec2 screen;
+        Vec2 world;  // expected
+    };
+    const Case cases[] = {
+        {{0, 0, -10}, 8, {540, 960}, {0, 0}},
+        {{0, 0, -10}, 8, {0, 0}, {-4.5f, 8}},
+        {{0, 0, -10}, 8, {1080, 1920}, {4.5f, -8}},
+        {{2, -3, -10}, 5, {540, 960}, {2, -3}},
+        {{2, -3, -10}, 5, {540 + 96, 960 + 192}, {2.5f, -4}},
+    };
+    SceneObject& o = CreateObject("cam");
+    Camera& cam = o.AddComponent<Camera>();
+    for (const Case& c : cases) {
+        o.transform().SetPosition(c.camPos);
+        cam.SetOrthographicSize(c.ortho);
+        cam.SetShakeOffset({0.3f, 0.2f, 0});  // drawing only: conversions ignore it
+        const Vec3 w = cam.ScreenToWorldPoint(c.screen);
+        EXPECT_NEAR(w.x, c.world.x, 1e-4f);
+        EXPECT_NEAR(w.y, c.world.y, 1e-4f);
+        EXPECT_FLOAT_EQ(w.z, c.camPos.z);
+        const Vec2 back = cam.WorldToScreenPoint(w);
+        EXPECT_NEAR(back.x, c.screen.x, 1e-2f);
+        EXPECT_NEAR(back.y, c.screen.y, 1e-2f);
+    }
+    EXPECT_EQ(Camera::Main(), &cam);
+}
+
+TEST(SpriteArtTest, EveryNamedSpriteIsAntiAliasedAndUnknownNamesAreReported) {
+    for (const std::string& name : Sprite::KnownNames()) {
+        auto s = Sprite::Get(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(Sprite::Get(name), s) << "cached";
+        int opaque = 0, partial = 0;
+        for (size_t i = 3; i < s->pixels().size(); i += 4) {
+            uint8_t a = s->pixels()[i];
+            opaque += a == 255;
+            partial += a > 0 && a < 255;
+        }
+        if (name == "rail" || name == "background") continue;  // tiles: opaque to the edge
+        if (name != "shadow") {
+            EXPECT_GT(opaque, 0) << name;
+        }
+        EXPECT_GT(partial, 0) << name << " has no soft edge";
+    }
+    std::vector<std::string> errors;
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) errors.emplace_back(line);
+    });
+    auto missing = Sprite::Get("no_such_sprite");
+    log::SetSink(nullptr);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_GT(missing->width(), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no_such_sprite"), std::string::npos);
+}
+
+TEST(SpriteArtTest, ObjectAndSupportBallsDifferInPatternNotOnlyColour) {
+    // Compare brightness only, as a player who cannot tell the hues apart would.
+    auto luminance = [](const Sprite& s) {
+        std::vector<float> l;
+        for (size_t i = 0; i < s.pixels().size(); i += 4)
+            l.push_back((0.3f * s.pixels()[i] + 0.59f * s.pixels()[i + 1] + 0.11f * s.pixels()[i + 2]) / 255.0f);
+        float mean = 0;
+        for (float v : l) mean += v;
+        mean /= float(l.size());
+        for (float& v : l) v -= mean;
+        return l;
+    };
+    const auto a = luminance(*Sprite::Get("ball_object")), b = luminance(*Sprite::Get("ball_support"));
+    const auto c = luminance(*Sprite::Get("ball_cue"));
+    auto distance = [](const std::vector<float>& x, const std::vector<float>& y) {
+        float d = 0;
+        for (size_t i = 0; i < x.size(); ++i) d += std::abs(x[i] - y[i]);
+        return d / float(x.size());
+    };
+    EXPECT_GT(distance(a, b), 0.05f);
+    EXPECT_GT(distance(a, c), 0.05f);
+    EXPECT_GT(distance(b, c), 0.05f);
+}
+
+struct AnimationTest : ::testing::Test {
+    Engine engine{EngineOptions{}};
+    SceneObject& stick = CreateObject("Stick");
+    SceneObject& body = CreateObject("Body", &stick.transform());
+    AnimationController& anim = stick.AddComponent<AnimationController>();
+    std::vector<std::pair<std::string, float>> fired;
+
+    AnimationTest() {
+        auto shot = std::make_shared<AnimationClip>();
+        shot->name = "Shot";
+        shot->tracks.push_back(AnimTrack::Position("Body", {{0, {0, 0, 0}}, {0.3f, {0, -1, 0}}, {0.4f, {0, 0.2f, 0}}}));
+        shot->events = {{0.4f, "ShootCue"}, {0.6f, "DissableStick"}};
+        anim.AddState({.name = "Idle"});
+        anim.AddState({.name = "Shoot", .clip = shot});
+        anim.AddTransition({.from = "Idle", .to = "Shoot", .conditions = {AnimCondition::Trigger("Shoot")}});
+        for (const char* name : {"ShootCue", "DissableStick"})
+            anim.SetEventHandler(name, [this, name] { fired.emplace_back(name, Time::GameTime()); });
+    }
+    void RunFor(float seconds) {
+        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) engine.Frame();
+    }
+};
+
+TEST_F(AnimationTest, TriggerPlaysTheClipAndEventsFireOnceAtTheirTimes) {
+    RunFor(0.5f);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    EXPECT_TRUE(fired.empty());
+    const float start = Time::GameTime();
+    anim.SetTrigger("Shoot");
+    RunFor(0.15f);
+    EXPECT_EQ(anim.currentState(), "Shoot");
+    EXPECT_FALSE(anim.GetTrigger("Shoot")) << "the transition consumes its trigger";
+    EXPECT_LT(body.transform().localPosition().y, -0.3f) << "pulling back";
+    RunFor(2.0f);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0].first, "ShootCue");
+    EXPECT_NEAR(fired[0].second - start, 0.4f, 1.5f / 60);
+    EXPECT_EQ(fired[1].first, "DissableStick");
+    EXPECT_NEAR(fired[1].second - start, 0.6f, 1.5f / 60);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.2f, 1e-4f) << "holds the last pose";
+
+    anim.Rebind();
+    EXPECT_EQ(anim.currentState(), "Idle");
+    EXPECT_NEAR(body.transform().localPosition().y, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimationTest, FloatConditionsAndClipEndsMoveTheGraph) {
+    auto hit = std::make_shared<AnimationClip>();
+    hit->tracks.push_back(AnimTrack::Scale("", {{0, {1, 1, 1}}, {0.1f, {1.2f, 0.8f, 1}}, {0.2f, {1, 1, 1}}},
+                                           AnimInterpolation::Smooth));
+    anim.AddState({.name = "Fast", .clip = hit, .speedParameter = "Speed"});
+    anim.AddTransition({.to = "Fast", .conditions = {AnimCondition::Greater("Speed", 1.5f)}});
+    anim.AddTransition({.from = "Fast", .to = "Idle", .conditions = {AnimCondition::Less("Speed", 1.5f)}, .exitTime = 1.0f});
+    RunFor(0.2f);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    anim.SetFloat("Speed", 2.0f);
+    RunFor(0.05f);
+    EXPECT_EQ(anim.currentState(), "Fast");
+    // The speed parameter doubles the clip's pace: the squash peaks after 0.05 s.
+    EXPECT_GT(stick.transform().localScale().x, 1.15f);
+    anim.SetFloat("Speed", 1.0f);
+    RunFor(0.05f);
+    EXPECT_EQ(anim.currentState(), "Fast") << "waits for the end of the clip";
+    RunFor(0.3f);
+    EXPECT_EQ(anim.currentState(), "Idle");
+}
+
+TEST_F(AnimationTest, LoopingClipFiresItsEventEveryPass) {
+    auto loop = std::make_shared<AnimationClip>();
+    loop->loop = true;
+    loop->length = 0.5f;
+    loop->events = {{0.0f, "ShootCue"}};
+    anim.AddState({.name = "Loop", .clip = loop});
+    anim.Play("Loop");
+    RunFor(1.6f);
+    EXPECT_EQ(fired.size(), 4u) << "at 0, 0.5, 1.0 and 1.5 s";
+}
+
+}  // namespace

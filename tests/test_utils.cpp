@@ -1,0 +1,133 @@
+// Shared utilities: delayed calls, enumeration descriptions, the safe-area fit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "CoreGameplay/flow/ExtensionMethods.h"
+#include "CoreGameplay/flow/Utils.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace lumen {
+
+enum class Fruit { Apple, Pear, Plum };
+template <>
+struct EnumTraits<Fruit> {
+    static constexpr std::array<EnumEntry<Fruit>, 3> entries{{
+        {Fruit::Apple, "Apple", "Red apple"},
+        {Fruit::Pear, "Pear", ""},
+        {Fruit::Plum, "Plum"},
+    }};
+};
+
+namespace {
+
+class Target : public Component {
+public:
+    void Set(int v) { calls.push_back(v); }
+    std::vector<int> calls;
+};
+class DerivedTarget : public Target {};
+
+struct UtilsTest : testing::Test {
+    UtilsTest() { log::SetQuiet(true); }
+    ~UtilsTest() override {
+        log::SetQuiet(false);
+        Screen::ResetSafeArea();
+    }
+    Engine engine;
+};
+
+TEST_F(UtilsTest, InvokeCallsAtOnceOrAfterTheDelayInGameTimeAndNotAfterItsHostIsGone) {
+    struct Case {
+        float delay;
+        int framesBeforeCall;  // -1: called inside Invoke
+        enum { Keep, Deactivate, DestroyHost } fate = Keep;
+    } cases[] = {
+        {0.0f, -1}, {-1.0f, -1}, {0.5f, 30}, {0.5f, 1000, Case::Deactivate}, {0.5f, 1000, Case::DestroyHost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "delay " << c.delay << " fate " << int(c.fate));
+        SceneObject& o = CreateObject("target");
+        DerivedTarget& t = o.AddComponent<DerivedTarget>();
+        ExtensionMethods::Invoke(t, &Target::Set, c.delay, 7);
+        if (c.framesBeforeCall < 0) {
+            EXPECT_EQ(t.calls, std::vector<int>{7});
+            Destroy(o);
+            continue;
+        }
+        EXPECT_TRUE(t.calls.empty());
+        if (c.fate == Case::Deactivate) o.SetActive(false);
+        if (c.fate == Case::DestroyHost) Destroy(o);
+        int frames = 0;
+        while (frames < 60 && (c.fate != Case::Keep || t.calls.empty())) {
+            engine.Frame();
+            ++frames;
+        }
+        if (c.fate == Case::Keep) {
+            EXPECT_EQ(frames, c.framesBeforeCall);
+            EXPECT_EQ(t.calls, std::vector<int>{7});
+        } else if (c.fate == Case::Deactivate) {
+            o.SetActive(true);
+            engine.Frame();
+            EXPECT_TRUE(t.calls.empty()) << "the call died with the deactivation";
+        }
+        Destroy(o);
+        engine.Frame();
+    }
+}
+
+TEST_F(UtilsTest, InvokeWaitsInGameTime) {
+    Target& t = CreateObject("target").AddComponent<Target>();
+    Time::SetTimeScale(0.5f);
+    ExtensionMethods::Invoke(t, [&t] { t.Set(1); }, 0.5f);
+    for (int i = 0; i < 59; ++i) engine.Frame();
+    EXPECT_TRUE(t.calls.empty()) << "0.5 s of game time is a second of frames at half speed";
+    engine.Frame();
+    EXPECT_EQ(t.calls.size(), 1u);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(UtilsTest, DescriptionFallsBackToTheName) {
+    EXPECT_EQ(Utils::GetDescription(Fruit::Apple), "Red apple");
+    EXPECT_EQ(Utils::GetDescription(Fruit::Pear), "Pear");
+    EXPECT_EQ(Utils::GetDescription(Fruit::Plum), "Plum");
+    EXPECT_EQ(Utils::GetDescription(static_cast<Fruit>(9)), "9");
+}
+
+TEST_F(UtilsTest, SafeAreaBecomesTheLayersAnchors) {
+    SceneObject& root = CreateObject("Canvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    SceneObject& layer = CreateObject("Layer", &root.transform());
+    RectTransform& rt = RectTransform::Of(layer);
+    struct Case {
+        Rect safe;
+        Vec2 min, max;
+    } cases[] = {
+        {{0, 0, 1080, 1920}, {0, 0}, {1, 1}},
+        {{0, 96, 1080, 1728}, {0, 0.05f}, {1, 0.95f}},
+        {{54, 0, 972, 1824}, {0.05f, 0}, {0.95f, 0.95f}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSafeArea(c.safe);
+        Utils::ResizeToSafeArea(&rt, &canvas);
+        EXPECT_NEAR(rt.anchorMin().x, c.min.x, 1e-6);
+        EXPECT_NEAR(rt.anchorMin().y, c.min.y, 1e-6);
+        EXPECT_NEAR(rt.anchorMax().x, c.max.x, 1e-6);
+        EXPECT_NEAR(rt.anchorMax().y, c.max.y, 1e-6);
+    }
+    std::vector<std::string> errors;
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) errors.emplace_back(line);
+    });
+    Utils::ResizeToSafeArea(nullptr, &canvas);
+    log::SetSink({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("rectTransform"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumen
