@@ -1,22 +1,43 @@
 #include "content/game_start.h"
 
+#include <cstdio>
+
+#include "content/level_scenes.h"
 #include "content/main_scene.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
 
 namespace lumen::content {
 
-bool StartGame(const GameStart&) {
+bool StartGame(const GameStart& start) {
     log::Info("Lumen Drift starting");
+    RegisterLevelScenes();
     RegisterMainScene();
-    SceneHandle main = scenes::LoadSceneNow(kMainScenePath);
-    if (!main.IsValid()) {
-        log::Error("The main scene could not be built");
-        return false;
+    SceneHandle first;
+    if (start.level) {
+        // A level on its own: its level manager brings the managers in (the stand-alone run).
+        const auto paths = LevelScenePaths();
+        if (*start.level < 0 || *start.level >= static_cast<int>(paths.size())) {
+            std::fprintf(stderr, "lumen-drift: --level %d: there are levels 0 to %d\n", *start.level,
+                         static_cast<int>(paths.size()) - 1);
+            return false;
+        }
+        first = scenes::LoadSceneNow(paths[static_cast<size_t>(*start.level)]);
+        if (!first.IsValid()) {
+            std::fprintf(stderr, "lumen-drift: --level %d: the level could not be loaded (see the log)\n", *start.level);
+            return false;
+        }
+    } else {
+        first = scenes::LoadSceneNow(kMainScenePath);
+        if (!first.IsValid()) {
+            log::Error("The main scene could not be built");
+            return false;
+        }
     }
     // Made active before the first frame: the state machine records the active scene then as the
     // scene never to unload.
-    scenes::SetActiveScene(main);
+    scenes::SetActiveScene(first);
+    if (start.shot) AddShotCommand(static_cast<float>(*start.shot), start.release);
     return true;
 }
 

@@ -132,8 +132,12 @@ TYPED_TEST(SingletonTest, ADestroyedInstanceCountsAsNoneUntilTheNextCreation) {
     EXPECT_EQ(TypeParam::Instance(), &next);
 }
 
-TYPED_TEST(SingletonTest, OnlyTheFrameworkBaseSearchesTheScenesBeforeTheCreationStep) {
-    // Parent first: the asker's creation step runs before the child probe's.
+TYPED_TEST(SingletonTest, OnlyTheFrameworkBaseSearchesForALiveOneWhenTheRegisteredOneIsGone) {
+    SceneObject& gone = CreateObject("gone");
+    gone.AddComponent<TypeParam>();
+    Destroy(gone);
+    // Parent first: the asker's creation step runs before the child probe's, so the only live
+    // probe has not registered itself yet when the asker looks.
     Template tree{"tree", [](SceneObject& root) {
                       root.AddComponent<EarlyAsker<TypeParam>>();
                       CreateObject("probe", &root.transform()).AddComponent<TypeParam>();

@@ -117,7 +117,7 @@ void BuildTable() {
     MakeLine("Aim", {{cue + dir * 0.5f, 0}, {contact, 0}}, 0.07f, Color{1, 1, 1, 0.85f}, true).SetSortingOrder(-1);
     const Vec2 n = (target - contact).Normalized();
     MakeLine("Struck", {{target, 0}, {target + n * 1.6f, 0}}, 0.07f, Color::RGBA(255, 210, 120, 230), true).SetSortingOrder(-1);
-    const Vec2 t{-n.y, n.x};
+    const Vec2 t = (dir - n * Vec2::Dot(dir, n)).Normalized();  // the cue ball keeps the tangent
     MakeLine("Cue path", {{contact, 0}, {contact + t * 1.1f, 0}}, 0.07f, Color::RGBA(150, 230, 255, 220), true).SetSortingOrder(-1);
     MakeSprite("Contact", "contact_marker", contact, 0.6f, "Default", 5, Color{1, 1, 1, 0.9f});
 
@@ -133,7 +133,7 @@ void BuildTable() {
     arc.GetComponent<SpriteRenderer>()->material().SetFloat("_Arc1", aimDeg);
     char readout[32];
     std::snprintf(readout, sizeof readout, "%04.1f\u00B0", aimDeg);
-    MakeText("Angle", readout, cue + Vec2{-1.0f, 1.55f}, 0.42f, Color{1, 1, 1, 0.95f}).SetBold(true);
+    MakeText("Angle", readout, cue + Vec2{-1.25f, 1.0f}, 0.42f, Color{1, 1, 1, 0.95f}).SetBold(true);
 }
 
 struct RenderTest : ::testing::Test {

@@ -106,7 +106,7 @@ void LevelManager::OnLevelComplete() {
     }
     if (inv->BallCount() < m_TotalBallCount) return;
     levelComplete = true;
-    log::Trace("win level ", SaveManager::CurrentLevel());
+    log::Trace("win level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
     // The stars of this try are counted the moment the win is decided.
     inv->CompleteStarCount();
     const int unlocked = SaveManager::UnlockedLevel();
@@ -131,7 +131,7 @@ void LevelManager::OnLevelComplete() {
 void LevelManager::OnLevelFailed() {
     if (levelComplete || levelFailed) return;
     levelFailed = true;
-    log::Trace("loss level ", SaveManager::CurrentLevel());
+    log::Trace("loss level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
     SaveManager::SetLevelWinStreak(0);
     if (customPlay) {
         ShowView(Tag<GameOverScreen>{});

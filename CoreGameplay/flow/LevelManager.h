@@ -19,6 +19,8 @@ public:
     std::shared_ptr<lumen::GameSettings> gameSettings;  ///< preload list of a stand-alone run
     std::shared_ptr<LevelSettings> currentLevelSettings;  ///< this level's own settings
     bool m_ReloadScene = false;
+    /// The level this scene plays (from 0), for the trace; -1 uses the stored current level.
+    int levelIndex = -1;
 
     int TotalBallCount() const { return m_TotalBallCount; }
     void SetTotalBallCount(int n) { m_TotalBallCount = n; }

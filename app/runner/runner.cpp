@@ -7,9 +7,14 @@
 #include "app/runner/command_line.h"
 #include "content/game_start.h"
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/input/pointer_script.h"
+#include "platform/input_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace lumen::app {
 
@@ -67,6 +72,17 @@ int Main(int argc, char** argv) {
         }
     }
 
+    // Read the script before anything starts: a bad one ends the run with exit code 2.
+    PointerScript script;
+    if (!cmd.script.empty()) {
+        ScriptParseResult parsed = LoadPointerScript(cmd.script);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "lumen-drift: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        script = std::move(parsed.script);
+    }
+
     log::SetTraceEnabled(cmd.trace);
     EngineOptions options;
     options.headless = cmd.headless;
@@ -74,12 +90,28 @@ int Main(int argc, char** argv) {
     options.dataDir = dataDir;
     Engine engine(options);
 
+    // Systems in frame order: the window pumps events into the input queue, which is sampled
+    // next; the UI routes the sampled pointer before Update.
+    VideoOptions video;
+    video.headless = cmd.headless;
+    VideoSystem& screen = engine.AddSystem<VideoSystem>(video);
+    InputSystem::Get();
+    UISystem::Get();
+    audio::Open();
+    if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
+    for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
+
     content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release};
-    if (!content::StartGame(start)) return 2;
+    if (!content::StartGame(start)) {
+        engine.Shutdown();
+        audio::Close();
+        return 2;
+    }
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
-    else engine.RunFor(cmd.seconds);  // replaced by the windowed loop once the window exists
+    else RunWindowed(engine);
     engine.Shutdown();
+    audio::Close();
     return 0;
 }
 

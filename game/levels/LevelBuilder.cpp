@@ -101,13 +101,14 @@ void MakeTable(const LevelData& l) {
             edge.SetPoints({at(from), at(to)});
             edge.SetRestitution(0.78f);
             edge.SetFriction(0.08f);
-            // The wood of this stretch, outside the felt.
+            // The wood of this stretch, outside the felt; the art's grain runs along x and its
+            // brass inlay lies along the bottom, so each rail is turned to face the felt.
             const Vec2 mid = (at(from) + at(to)) * 0.5f;
             const Vec2 out = horizontal ? Vec2{0, s.a.y > 0 ? 1.0f : -1.0f} : Vec2{s.a.x > 0 ? 1.0f : -1.0f, 0};
-            const float len = to - from + (horizontal ? 0 : 0);
-            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", horizontal ? Vec2{len, kRail} : Vec2{kRail, len},
-                                             "Background", 2, {mid + out * (kRail * 0.5f), 0});
-            if (!horizontal) wood.transform().SetLocalScale(wood.transform().localScale());
+            const float turn = horizontal ? (out.y > 0 ? 0.0f : 180.0f) : (out.x < 0 ? 90.0f : -90.0f);
+            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", {to - from, kRail}, "Background", 2,
+                                             {mid + out * (kRail * 0.5f), 0});
+            wood.transform().SetLocalEulerAngles({0, 0, turn});
         };
         for (auto [gFrom, gTo] : open) {
             stretch(cursor, gFrom);
@@ -238,7 +239,8 @@ Template AimMarker() {
                 arc.SetSortingLayerName("Foreground");
                 arc.SetColor(Color::RGBA(255, 236, 170, 200));
                 const Vec2 native = arc.sprite()->worldSize();
-                arcObject.transform().SetLocalScale({1.3f / native.x, 1.3f / native.y, 1});
+                // Mirrored at rest: the arc then spans from straight up to the aim the short way.
+                arcObject.transform().SetLocalScale({-1.3f / native.x, 1.3f / native.y, 1});
                 arc.material().SetFloat("_Arc1", 360.0f);
                 SceneObject& placement = CreateObject("TextPlacement", &rotate.transform());
                 placement.transform().SetLocalPosition({0, 1.05f, 0});
@@ -278,7 +280,7 @@ void DefineLayers() {
     Layers::Define(Layers::kHittable, "Hittable");
 }
 
-void BuildLevel(const LevelData& l, const LevelContext& context) {
+void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     DefineLayers();
     SceneObject& camObject = CreateObject("Main Camera");
     camObject.SetTag("MainCamera");
@@ -288,6 +290,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context) {
     SceneObject& manager = CreateObject("Level");
     auto& level = manager.AddComponent<LevelManager>();
     level.gameSettings = context.gameSettings;
+    level.levelIndex = index;
     auto settings = std::make_shared<LevelSettings>();
     settings->Tips = l.tips;
     level.currentLevelSettings = settings;

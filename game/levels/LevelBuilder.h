@@ -21,8 +21,9 @@ struct LevelContext {
 
 /// Makes the tags' physics layers known ("Balls", "Hittable").
 void DefineLayers();
-/// Creates the level's objects in the active scene (call from a scene builder).
-void BuildLevel(const LevelData& level, const LevelContext& context);
+/// Creates the level's objects in the active scene (call from a scene builder). `index` is the
+/// level's index (from 0), -1 when unknown.
+void BuildLevel(const LevelData& level, const LevelContext& context, int index = -1);
 
 }  // namespace levels
 }  // namespace lumen

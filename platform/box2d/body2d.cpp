@@ -28,7 +28,8 @@ void Body2D::Impl::Create() {
     PhysicsWorld::Impl& w = PhysicsWorld::Get().impl();
     world = &w;
     worldLife = w.life;
-    const Transform& t = self.transform();
+    xform = &self.gameObject().transform();
+    const Transform& t = *xform;
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     b2BodyDef def;
@@ -74,13 +75,23 @@ void Body2D::Impl::Destroy() {
     w->rebuilding = 0;
     w->world.DestroyBody(body);
     body = nullptr;
+    circles.clear();
     std::erase(w->bodies, this);
     hasTargetPosition = hasTargetAngle = driven = false;
     for (Collider2D::Impl* c : staying) c->Rebuild();
 }
 
 void Body2D::Impl::ApplyMass() {
+    circles.clear();
     if (!body || type != BodyType::Dynamic || !World()) return;
+    for (Collider2D::Impl* c : colliders) {
+        if (c->trigger) continue;
+        for (b2Fixture* f : c->fixtures) {
+            if (f->GetType() != b2Shape::e_circle) continue;
+            const auto* shape = static_cast<const b2CircleShape*>(f->GetShape());
+            circles.push_back({f, c, shape->m_p, shape->m_radius});
+        }
+    }
     body->ResetMassData();
     if (autoMass) return;
     // A fixed mass whatever the collider sizes; the inertia keeps the shapes' distribution.
@@ -97,14 +108,15 @@ void Body2D::Impl::ApplyMass() {
 }
 
 void Body2D::Impl::RememberTransform() {
-    const Transform& t = self.transform();
+    if (!xform) return;  // never enabled: nothing to compare with yet
+    const Transform& t = *xform;
     seenPosition = WorldPosition(t);
     seenRotation = WorldRotation(t);
 }
 
 void Body2D::Impl::SyncFromTransform(float dt) {
     if (!body) return;
-    const Transform& t = self.transform();
+    const Transform& t = *xform;
     const Vec3 p = WorldPosition(t);
     const Quat q = WorldRotation(t);
     const bool moved = p.x != seenPosition.x || p.y != seenPosition.y;
@@ -163,11 +175,11 @@ void Body2D::Impl::WriteBack() {
     const b2Vec2 bp = body->GetPosition();
     const float ba = body->GetAngle();
     if (bp == bodyPosition && ba == bodyAngle) return;
-    Transform& t = self.transform();
+    Transform& t = *xform;
     const bool turned = ba != bodyAngle;
     bodyPosition = bp;
     bodyAngle = ba;
-    if (!self.gameObject().Parent()) {
+    if (!t.gameObject().Parent()) {
         // A root's world pose is its local one: what is written is exactly what is read back.
         seenPosition = Vec3(bp.x, bp.y, t.localPosition().z);
         t.SetLocalPosition(seenPosition);

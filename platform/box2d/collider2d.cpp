@@ -21,6 +21,7 @@ Collider2D::Impl::Impl(Collider2D& owner, ColliderShape s)
 void Collider2D::Impl::Enable(PhysicsWorld::Impl& w) {
     world = &w;
     worldLife = w.life;
+    xform = &self.gameObject().transform();
     live = true;
     w.colliders.push_back(this);
     Build();
@@ -41,7 +42,7 @@ void Collider2D::Impl::Disable() {
 void Collider2D::Impl::Build() {
     PhysicsWorld::Impl* w = World();
     if (!w) return;
-    const Transform& t = self.transform();
+    const Transform& t = self.gameObject().transform();
     body = FindBodyFor(self.gameObject());
     const SceneObject* hostObject = &self.gameObject();
     if (body) {
@@ -66,6 +67,7 @@ void Collider2D::Impl::Build() {
         seenRotation = q;
     }
     CreateFixtures(*this, *host(), *hostObject);
+    if (trigger && !fixtures.empty()) w->triggers.push_back(this);
     RecordPlacement();
     if (body) {
         body->colliders.push_back(this);
@@ -78,6 +80,8 @@ void Collider2D::Impl::DestroyFixtures() {
     // Box2D calls EndContact from here; the tags stay valid until every fixture is gone.
     if (h && World())
         for (b2Fixture* f : fixtures) h->DestroyFixture(f);
+    if (!fixtures.empty())
+        if (PhysicsWorld::Impl* w = World()) std::erase(w->triggers, this);
     fixtures.clear();
     tags.clear();
     if (body) {
@@ -104,7 +108,7 @@ void Collider2D::Impl::Rebuild() {
 }
 
 void Collider2D::Impl::RecordPlacement() {
-    builtScale = WorldScale(self.transform());
+    builtScale = WorldScale(self.gameObject().transform());
     builtChain.clear();
     if (!body) return;
     const SceneObject* bodyObject = &body->self.gameObject();
@@ -113,11 +117,11 @@ void Collider2D::Impl::RecordPlacement() {
 }
 
 bool Collider2D::Impl::PlacementChanged() const {
-    if (!(WorldScale(self.transform()) == builtScale)) return true;
+    if (!(WorldScale(*xform) == builtScale)) return true;
     if (!body) return false;
     const SceneObject* bodyObject = &body->self.gameObject();
     size_t i = 0;
-    for (const SceneObject* o = &self.gameObject(); o != bodyObject; o = o->Parent(), ++i) {
+    for (const SceneObject* o = &xform->gameObject(); o != bodyObject; o = o->Parent(), ++i) {
         if (!o || i >= builtChain.size()) return true;  // re-parented away from its body
         const auto& [pos, rot] = builtChain[i];
         if (!(o->transform().localPosition() == pos) || !(o->transform().localRotation() == rot)) return true;
@@ -125,11 +129,14 @@ bool Collider2D::Impl::PlacementChanged() const {
     return i != builtChain.size();
 }
 
-void Collider2D::Impl::SyncStatic() {
+void Collider2D::Impl::SyncFromTransform() {
+    if (PlacementChanged()) {
+        Rebuild();
+        return;
+    }
     if (!ownStatic) return;
-    const Transform& t = self.transform();
-    const Vec3 p = WorldPosition(t);
-    const Quat q = WorldRotation(t);
+    const Vec3 p = WorldPosition(*xform);
+    const Quat q = WorldRotation(*xform);
     if (p.x == seenPosition.x && p.y == seenPosition.y && q == seenRotation) return;
     ownStatic->SetTransform(b2Vec2(p.x, p.y), AngleOf(q));
     seenPosition = p;

@@ -103,6 +103,7 @@ struct PhysicsWorld::Impl {
     // Live bodies and colliders in the order they were enabled: every pass walks these.
     std::vector<Body2D::Impl*> bodies;
     std::vector<Collider2D::Impl*> colliders;
+    std::vector<Collider2D::Impl*> triggers;  // the colliders above that are triggers with fixtures
 
     std::set<physics_detail::PairKey> ignored;
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
@@ -129,6 +130,7 @@ struct Body2D::Impl {
     explicit Impl(Body2D& owner) : self(owner) {}
 
     Body2D& self;
+    Transform* xform = nullptr;  // its object's, cached while enabled (read on every step)
     PhysicsWorld::Impl* world = nullptr;
     std::weak_ptr<const char> worldLife;
     b2Body* body = nullptr;
@@ -162,9 +164,19 @@ struct Body2D::Impl {
     std::vector<Collider2D::Impl*> colliders;  // attached, in attach order
     b2Transform stepStart;                     // pose when the step began, for the trigger sweep
 
+    /// The solid circles on this body, kept for the trigger sweep.
+    struct SweptCircle {
+        b2Fixture* fixture;
+        Collider2D::Impl* collider;
+        b2Vec2 center;  // in the body's frame
+        float radius;
+    };
+    std::vector<SweptCircle> circles;
+
     PhysicsWorld::Impl* World() const { return worldLife.expired() ? nullptr : world; }
     void Create();
     void Destroy();
+    /// After any change of its fixtures or mass settings: mass, inertia, swept circles.
     void ApplyMass();
     void SyncFromTransform(float dt);
     void WriteBack();
@@ -185,6 +197,7 @@ struct Collider2D::Impl {
     float restitutionThreshold = Physics2D::kBallRestitutionThreshold;
     float density = 1.0f;
 
+    Transform* xform = nullptr;  // its object's, cached while enabled (read on every step)
     PhysicsWorld::Impl* world = nullptr;
     std::weak_ptr<const char> worldLife;
     bool live = false;  // enabled: it should have fixtures
@@ -208,7 +221,9 @@ struct Collider2D::Impl {
     /// Destroys and rebuilds the fixtures, keeping overlapping pairs entered.
     void Rebuild();
     bool PlacementChanged() const;
-    void SyncStatic();
+    /// Before a step: rebuilt if its scale or placement on the body changed, else its own
+    /// static body follows the object.
+    void SyncFromTransform();
     void RecordPlacement();
 };
 

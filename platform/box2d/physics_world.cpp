@@ -21,9 +21,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         if (b->body) b->stepStart = b->body->GetTransform();
     }
     for (Collider2D::Impl* c : colliders) {
-        if (!c->host()) continue;  // its body went with an object being switched off
-        if (c->PlacementChanged()) c->Rebuild();
-        else c->SyncStatic();
+        if (c->host()) c->SyncFromTransform();  // else its body went with an object being switched off
     }
 }
 

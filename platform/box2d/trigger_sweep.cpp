@@ -16,18 +16,18 @@ using namespace physics_detail;
 
 namespace {
 
-bool Crossed(const b2Fixture& trigger, const b2CircleShape& ball, b2Vec2 from, b2Vec2 to) {
+bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
     const b2Shape& shape = *trigger.GetShape();
     const b2Transform& xfA = trigger.GetBody()->GetTransform();
-    b2CircleShape at = ball;
-    at.m_p.SetZero();
+    b2CircleShape at;
+    at.m_radius = radius;
     b2Transform xfB;
     xfB.Set(from, 0.0f);
     for (int32 i = 0; i < shape.GetChildCount(); ++i) {
         // Overlapping already where it started: Box2D's own contact takes care of that pair.
         if (b2TestOverlap(&shape, i, &at, 0, xfA, xfB)) return false;
         b2CircleShape probe;
-        probe.m_radius = ball.m_radius + b2_polygonRadius;  // the cast's skin, as in CircleCast
+        probe.m_radius = radius + b2_polygonRadius;  // the cast's skin, as in CircleCast
         b2ShapeCastInput in;
         in.proxyA.Set(&shape, i);
         in.proxyB.Set(&probe, 0);
@@ -43,44 +43,39 @@ bool Crossed(const b2Fixture& trigger, const b2CircleShape& ball, b2Vec2 from, b
 }  // namespace
 
 void PhysicsWorld::Impl::SweepTriggers() {
+    if (triggers.empty()) return;
     triggerScratch.clear();
-    for (Collider2D::Impl* c : colliders) {
-        if (!c->trigger) continue;
+    for (Collider2D::Impl* c : triggers) {
         b2Body* host = c->host();
-        if (!host || !host->IsEnabled()) continue;
+        if (!host->IsEnabled()) continue;
         for (b2Fixture* f : c->fixtures) triggerScratch.push_back({f->GetAABB(0), f, c, host});
     }
-    if (triggerScratch.empty()) return;
 
     for (Body2D::Impl* b : bodies) {
+        if (b->circles.empty()) continue;
         b2Body* body = b->body;
-        if (!body || b->type != BodyType::Dynamic || !body->IsAwake() || !body->IsEnabled()) continue;
+        if (!body->IsAwake() || !body->IsEnabled()) continue;
         const b2Transform& xf1 = body->GetTransform();
         const b2Transform& xf0 = b->stepStart;
         if (xf0.p == xf1.p) continue;
-        for (Collider2D::Impl* ball : b->colliders) {
-            if (ball->trigger) continue;
-            for (b2Fixture* bf : ball->fixtures) {
-                if (bf->GetType() != b2Shape::e_circle) continue;
-                const auto& circle = *static_cast<const b2CircleShape*>(bf->GetShape());
-                const b2Vec2 c0 = b2Mul(xf0, circle.m_p);
-                const b2Vec2 c1 = b2Mul(xf1, circle.m_p);
-                const b2Vec2 pad(circle.m_radius + b2_polygonRadius, circle.m_radius + b2_polygonRadius);
-                const b2AABB swept{b2Min(c0, c1) - pad, b2Max(c0, c1) + pad};
-                for (const TriggerEntry& t : triggerScratch) {
-                    if (!b2TestOverlap(swept, t.box) || t.host == body) continue;
-                    const PairKey key = MakeKey(t.collider->id, ball->id);
-                    if (pairs.count(key)) continue;  // touching, held, or swept already
-                    if (std::find(begun.begin(), begun.end(), key) != begun.end()) continue;
-                    if (!filter.ShouldCollide(t.fixture, bf) || !Crossed(*t.fixture, circle, c0, c1)) continue;
-                    PairState& s = pairs[key];
-                    s.sensor = true;
-                    s.suspended = true;
-                    s.a = &t.collider->self;
-                    s.b = &ball->self;
-                    suspended.push_back(key);
-                    events.push_back(Event{Event::Kind::TriggerEnter, s.a, s.b, {}, {}, {}});
-                }
+        for (const Body2D::Impl::SweptCircle& ball : b->circles) {
+            const b2Vec2 c0 = b2Mul(xf0, ball.center);
+            const b2Vec2 c1 = b2Mul(xf1, ball.center);
+            const b2Vec2 pad(ball.radius + b2_polygonRadius, ball.radius + b2_polygonRadius);
+            const b2AABB swept{b2Min(c0, c1) - pad, b2Max(c0, c1) + pad};
+            for (const TriggerEntry& t : triggerScratch) {
+                if (!b2TestOverlap(swept, t.box) || t.host == body) continue;
+                const PairKey key = MakeKey(t.collider->id, ball.collider->id);
+                if (pairs.count(key)) continue;  // touching, held, or swept already
+                if (std::find(begun.begin(), begun.end(), key) != begun.end()) continue;
+                if (!filter.ShouldCollide(t.fixture, ball.fixture) || !Crossed(*t.fixture, ball.radius, c0, c1)) continue;
+                PairState& s = pairs[key];
+                s.sensor = true;
+                s.suspended = true;
+                s.a = &t.collider->self;
+                s.b = &ball.collider->self;
+                suspended.push_back(key);
+                events.push_back(Event{Event::Kind::TriggerEnter, s.a, s.b, {}, {}, {}});
             }
         }
     }

@@ -69,7 +69,8 @@ void Engine::Frame(double realSeconds) {
     m.gameTime += m.delta;
 
     m.ProcessSceneOps();
-    for (auto& s : m_Systems) s->BeginFrame();
+    // Index loops: a callback inside a system may add the first instance of another system.
+    for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->BeginFrame();
 
     // Fixed physics steps from the scaled clock; a small tolerance keeps exactly one step per
     // 1/60 s frame despite rounding.
@@ -77,7 +78,7 @@ void Engine::Frame(double realSeconds) {
     m.fixedAccumulator += m.delta;
     int steps = 0;
     while (m.fixedAccumulator + 1e-9 >= kFixed && steps < 8) {
-        for (auto& s : m_Systems) s->FixedStep(static_cast<float>(kFixed));
+        for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(static_cast<float>(kFixed));
         m.fixedAccumulator -= kFixed;
         ++steps;
     }
@@ -97,9 +98,9 @@ void Engine::Frame(double realSeconds) {
         if (c->isActiveAndEnabled() && LifecycleAccess::Started(*c)) LifecycleAccess::LateUpdate(*c);
     m.pass.clear();
 
-    for (auto& s : m_Systems) s->Render();
+    for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
     m.Sweep();
-    for (auto& s : m_Systems) s->EndFrame();
+    for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->EndFrame();
     m.inFrame = false;
 }
 
@@ -185,7 +186,7 @@ void Engine::Impl::Sweep() {
         if (!list) continue;
         auto it = std::find_if(list->begin(), list->end(), [o](auto& p) { return p.get() == o; });
         if (it != list->end()) {
-            for (auto& s : engine->m_Systems) s->OnObjectDestroyed(*o);
+            for (size_t i = 0; i < engine->m_Systems.size(); ++i) engine->m_Systems[i]->OnObjectDestroyed(*o);
             keep.push_back(*it);
             list->erase(it);
         }

@@ -25,7 +25,7 @@ const Color kWhite{1, 1, 1, 1};
 const Color kBlack{0, 0, 0, 1};
 
 struct Lit {
-    float diffuse, spec, sheen, rim, bounce;
+    float diffuse, specular, sheen, rim, bounce;
 };
 
 // Light from the upper left, slightly in front; the felt bounces a little teal from below right.
@@ -46,7 +46,7 @@ Color ShadeBall(Color albedo, Vec2 p, float r, float gloss = 1.0f) {
     float k = 0.38f + 0.72f * l.diffuse - 0.18f * l.rim * l.rim;
     Color c = Scale(albedo, k);
     c = Mix(c, kFeltGlow, 0.16f * l.bounce * l.rim);
-    c = Mix(c, kWhite, gloss * (0.85f * l.spec + 0.10f * l.sheen));
+    c = Mix(c, kWhite, gloss * (0.85f * l.specular + 0.10f * l.sheen));
     c.r = mathf::Clamp01(c.r);
     c.g = mathf::Clamp01(c.g);
     c.b = mathf::Clamp01(c.b);
@@ -188,8 +188,8 @@ std::shared_ptr<Sprite> Stick() {
         float nz = std::sqrt(std::max(0.0f, 1.0f - u * u));
         float shade = 0.45f + 0.65f * std::max(0.0f, -0.45f * u + 0.89f * nz);
         Color col = Scale(base, shade);
-        float spec = std::pow(std::max(0.0f, 1.0f - std::abs(u + 0.35f) * 3.0f), 2.0f);
-        return Mix(col, kWhite, 0.45f * spec);
+        float shine = std::pow(std::max(0.0f, 1.0f - std::abs(u + 0.35f) * 3.0f), 2.0f);
+        return Mix(col, kWhite, 0.45f * shine);
     });
     return Finish("stick", c);
 }

@@ -1,0 +1,102 @@
+#include "content/game_assets.h"
+
+#include "CoreGameplay/feedback/AudioManager.h"
+#include "CoreGameplay/feedback/CameraManager.h"
+#include "CoreGameplay/feedback/HapticManager.h"
+#include "CoreGameplay/flow/GameManager.h"
+#include "CoreGameplay/monetisation/AdsManager.h"
+#include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/services/GooglePlayGame.h"
+#include "CoreGameplay/ui/UIManager.h"
+#include "content/main_scene.h"
+#include "game/levels/LevelData.h"
+#include "platform/engine.h"
+#include "platform/scenes.h"
+
+namespace lumen::content {
+
+namespace {
+
+template <class T>
+Template ManagerTemplate(const char* name) {
+    return {name, [](SceneObject& root) { root.AddComponent<T>(); }};
+}
+
+// The screens' event fields, wired as the flow expects: forward buttons raise the continue event,
+// back buttons the back event (the main menu's level-select button too: its previous state is the
+// level selection in every graph that gives the menu one).
+Template UiTemplate(const FlowEvents& ev) {
+    return {"UIManager", [ev](SceneObject& root) {
+                root.AddComponent<UIManager>();
+                auto view = [&root](const char* name) -> SceneObject& { return CreateObject(name, &root.transform()); };
+                view("SplashScreen").AddComponent<SplashScreen>();
+                auto& menu = view("MainMenu").AddComponent<MainMenu>();
+                menu.m_StartButtonEvent = ev.next;
+                menu.m_LevelSelectEvent = ev.back;
+                auto& select = view("LevelSelectionScreen").AddComponent<LevelSelectionScreen>();
+                select.m_NextLevelEvent = ev.next;
+                select.m_BackEvent = ev.back;
+                view("ShopView").AddComponent<ShopView>();
+                view("Hud").AddComponent<Hud>().m_PauseEvent = ev.pause;
+                auto& pause = view("PauseMenu").AddComponent<PauseMenu>();
+                pause.m_ContinueEvent = ev.next;
+                pause.m_QuitEvent = ev.back;
+                auto& complete = view("LevelCompleteScreen").AddComponent<LevelCompleteScreen>();
+                complete.m_NextLevelEvent = ev.next;
+                complete.m_BackEvent = ev.back;
+                auto& over = view("GameOverScreen").AddComponent<GameOverScreen>();
+                over.m_PlayAgainEvent = ev.next;
+                over.m_ExitEvent = ev.back;
+                view("LoadingScreen").AddComponent<LoadingScreen>();
+                view("HeartsCountControler").AddComponent<HeartsCountControler>();
+            }};
+}
+
+// The game manager carries each level's settings (its tips), read from the level files.
+Template GameManagerTemplate(const FlowEvents& ev, std::weak_ptr<GameSettings> settings) {
+    std::vector<std::shared_ptr<LevelSettings>> levels;
+    for (const std::string& path : LevelScenePaths()) {
+        auto s = std::make_shared<LevelSettings>();
+        if (auto file = scenes::AssetFile(path))
+            if (auto parsed = levels::LoadLevelFile(*file); parsed.level) s->Tips = parsed.level->tips;
+        levels.push_back(std::move(s));
+    }
+    return {"GameManager", [ev, settings, levels](SceneObject& root) {
+                auto& gm = root.AddComponent<GameManager>();
+                gm.m_GameSettings = settings.lock();
+                gm.m_LevelCompleteEvent = ev.win;
+                gm.m_GameOverEvent = ev.loose;
+                gm.levelSettings = levels;
+                gm.endlessLevelSettings = std::make_shared<LevelSettings>();
+                gm.levelCompleteDelay = 1.0f;
+                gm.gameOverDelay = 1.0f;
+            }};
+}
+
+// Per engine, like every authored asset of a run.
+struct AssetsHolder : EngineSystem {
+    GameAssets assets;
+};
+
+}  // namespace
+
+GameAssets& Assets() {
+    Engine& engine = Engine::Current();
+    if (auto* h = engine.GetSystem<AssetsHolder>()) return h->assets;
+    GameAssets& a = engine.AddSystem<AssetsHolder>().assets;
+    // The preload list. The save store comes first: the managers after it read their settings
+    // from it when they are enabled.
+    a.settings->PreLoadAssets = {
+        ManagerTemplate<SaveManager>("SaveManager"),
+        ManagerTemplate<AudioManager>("AudioManager"),
+        ManagerTemplate<HapticManager>("HapticManager"),
+        ManagerTemplate<CameraManager>("CameraManager"),
+        ManagerTemplate<AdsManager>("AdsManager"),
+        ManagerTemplate<GooglePlayGame>("GooglePlayGame"),
+        GameManagerTemplate(a.events, a.settings),
+        UiTemplate(a.events),
+    };
+    return a;
+}
+
+}  // namespace lumen::content
