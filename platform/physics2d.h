@@ -20,7 +20,10 @@
 //     and may move, stop, disable or destroy bodies and colliders.
 // A pair is entered once per entry however many fixtures of the two colliders overlap; exits
 // caused by disabling or destroying a collider are delivered after the next step to whoever is
-// still alive. Determinism: the same scene and inputs give bit-identical results in one binary.
+// still alive. A solid circle on a dynamic body that crosses a trigger within one step (too fast
+// for Box2D, which has no continuous collision for sensors, to see the overlap) still enters
+// it, and exits after the next step unless it is then found inside. Determinism: the same scene
+// and inputs give bit-identical results in one binary.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -59,8 +62,8 @@ std::string LayerToName(int layer);
 /// Union of the bits of the named layers; unknown names are logged and add nothing.
 uint32_t GetMask(std::initializer_list<std::string_view> names);
 /// Symmetric: whether colliders on layers a and b touch. All pairs collide by default. Applies to
-/// contacts found from now on (existing contacts are re-checked only after a layer or pair change
-/// that calls Physics2D::Refilter).
+/// contacts found from now on; call Physics2D::Refilter to re-judge existing ones. (A change of
+/// an object's layer is seen at the next step on its own.)
 void SetCollision(int a, int b, bool collide);
 bool GetCollision(int a, int b);
 /// Every pair collides again (tests and tools that changed the matrix restore it with this).
@@ -308,7 +311,7 @@ std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius,
 void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
 bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 /// Re-checks the collision rules of the collider's existing contacts at the next step (after
-/// changing its object's layer or the layer matrix).
+/// changing the layer matrix).
 void Refilter(Collider2D& collider);
 }  // namespace Physics2D
 

@@ -262,7 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                         [](Collider2D& a, Collider2D&) {
                             Layers::SetCollision(Layers::kBalls, Layers::kBalls, true);
                             Physics2D::Refilter(a);
-                        }}),
+                        }},
+        PassThroughCase{"LayerChange",
+                        [](Collider2D&, Collider2D& b) {
+                            Layers::SetCollision(Layers::kBalls, 20, false);
+                            b.gameObject().SetLayer(20);
+                        },
+                        [](Collider2D&, Collider2D& b) { b.gameObject().SetLayer(Layers::kBalls); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CastCase {
@@ -444,6 +450,23 @@ TEST_F(PhysicsTest, OverlapPointPicksTheLastCreated) {
     EXPECT_EQ(Physics2D::OverlapPoint({0, 2.05f}, Layers::kAll), nullptr);
     over.SetLayer(Layers::kIgnoreRaycast);
     EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 0}), &ColliderOf(under)) << "default mask";
+}
+
+TEST_F(PhysicsTest, DegenerateShapesAreRefusedWithAnError) {
+    // Box2D asserts (and aborts) on these; they must come out as logged errors and no fixture.
+    int errors = 0;
+    log::SetSink([&](log::Level level, std::string_view) { errors += level == log::Level::Error; });
+    CreateObject("flat box").AddComponent<BoxCollider2D>().SetSize({2, 0});
+    CreateObject("line").AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {1, 1}, {2, 2}});
+    CreateObject("dot").AddComponent<EdgeCollider2D>().SetPoints({{1, 1}});
+    CreateObject("bow tie").AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    log::SetSink({});
+    EXPECT_EQ(errors, 4);
+    for (const char* name : {"flat box", "line", "dot"}) {
+        const Bounds2D b = FindObject(name)->GetComponent<Collider2D>()->bounds();
+        EXPECT_EQ(b.size(), Vec2(0, 0)) << name;
+    }
+    Frames(2);
 }
 
 TEST(PhysicsLayers, NamesMasksAndBadInput) {

@@ -25,12 +25,19 @@ struct EnumTraits<Fruit> {
 
 namespace {
 
+// Records its calls outside itself, so a call after its destruction would still be seen.
 class Target : public Component {
 public:
-    void Set(int v) { calls.push_back(v); }
-    std::vector<int> calls;
+    explicit Target(std::vector<int>& calls) : m_Calls(calls) {}
+    void Set(int v) { m_Calls.push_back(v); }
+
+private:
+    std::vector<int>& m_Calls;
 };
-class DerivedTarget : public Target {};
+class DerivedTarget : public Target {
+public:
+    using Target::Target;
+};
 
 struct UtilsTest : testing::Test {
     UtilsTest() { log::SetQuiet(true); }
@@ -51,29 +58,34 @@ TEST_F(UtilsTest, InvokeCallsAtOnceOrAfterTheDelayInGameTimeAndNotAfterItsHostIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " fate " << int(c.fate));
+        std::vector<int> calls;
         SceneObject& o = CreateObject("target");
-        DerivedTarget& t = o.AddComponent<DerivedTarget>();
+        DerivedTarget& t = o.AddComponent<DerivedTarget>(calls);
         ExtensionMethods::Invoke(t, &Target::Set, c.delay, 7);
         if (c.framesBeforeCall < 0) {
-            EXPECT_EQ(t.calls, std::vector<int>{7});
+            EXPECT_EQ(calls, std::vector<int>{7});
             Destroy(o);
             continue;
         }
-        EXPECT_TRUE(t.calls.empty());
+        EXPECT_TRUE(calls.empty());
         if (c.fate == Case::Deactivate) o.SetActive(false);
         if (c.fate == Case::DestroyHost) Destroy(o);
         int frames = 0;
-        while (frames < 60 && (c.fate != Case::Keep || t.calls.empty())) {
+        while (frames < 60 && (c.fate != Case::Keep || calls.empty())) {
             engine.Frame();
             ++frames;
         }
         if (c.fate == Case::Keep) {
             EXPECT_EQ(frames, c.framesBeforeCall);
-            EXPECT_EQ(t.calls, std::vector<int>{7});
+            EXPECT_EQ(calls, std::vector<int>{7});
         } else if (c.fate == Case::Deactivate) {
             o.SetActive(true);
             engine.Frame();
-            EXPECT_TRUE(t.calls.empty()) << "the call died with the deactivation";
+            EXPECT_TRUE(calls.empty()) << "the call died with the deactivation";
+        }
+        if (c.fate == Case::DestroyHost) {
+            EXPECT_TRUE(calls.empty()) << "the call died with its host";
+            continue;  // o is freed already
         }
         Destroy(o);
         engine.Frame();
@@ -81,13 +93,14 @@ TEST_F(UtilsTest, InvokeCallsAtOnceOrAfterTheDelayInGameTimeAndNotAfterItsHostIs
 }
 
 TEST_F(UtilsTest, InvokeWaitsInGameTime) {
-    Target& t = CreateObject("target").AddComponent<Target>();
+    std::vector<int> calls;
+    Target& t = CreateObject("target").AddComponent<Target>(calls);
     Time::SetTimeScale(0.5f);
     ExtensionMethods::Invoke(t, [&t] { t.Set(1); }, 0.5f);
     for (int i = 0; i < 59; ++i) engine.Frame();
-    EXPECT_TRUE(t.calls.empty()) << "0.5 s of game time is a second of frames at half speed";
+    EXPECT_TRUE(calls.empty()) << "0.5 s of game time is a second of frames at half speed";
     engine.Frame();
-    EXPECT_EQ(t.calls.size(), 1u);
+    EXPECT_EQ(calls.size(), 1u);
     Time::SetTimeScale(1);
 }
 

@@ -106,8 +106,11 @@ void MakeTable(const LevelData& l) {
             const Vec2 mid = (at(from) + at(to)) * 0.5f;
             const Vec2 out = horizontal ? Vec2{0, s.a.y > 0 ? 1.0f : -1.0f} : Vec2{s.a.x > 0 ? 1.0f : -1.0f, 0};
             const float turn = horizontal ? (out.y > 0 ? 0.0f : 180.0f) : (out.x < 0 ? 90.0f : -90.0f);
-            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", {to - from, kRail}, "Background", 2,
-                                             {mid + out * (kRail * 0.5f), 0});
+            // Top and bottom rails run on over the corners.
+            const float extra = horizontal ? (from <= lo + 1e-3f ? kRail : 0.0f) + (to >= hi - 1e-3f ? kRail : 0.0f) : 0.0f;
+            const float shift = horizontal ? ((to >= hi - 1e-3f ? kRail : 0.0f) - (from <= lo + 1e-3f ? kRail : 0.0f)) * 0.5f : 0.0f;
+            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", {to - from + extra, kRail}, "Background", 2,
+                                             {mid + out * (kRail * 0.5f) + Vec2{shift, 0}, 0});
             wood.transform().SetLocalEulerAngles({0, 0, turn});
         };
         for (auto [gFrom, gTo] : open) {
@@ -198,7 +201,8 @@ Stick& MakeStick(Cue& cue) {
     body.transform().SetLocalPosition({0, rest, 0});
     auto& bodySprite = body.AddComponent<SpriteRenderer>(Sprite::Get("stick"));
     bodySprite.SetSortingLayerName("Foreground");
-    SceneObject& shadow = CreateObject("StickShadow", &o.transform());
+    // Under the body, so it follows the stroke and hides with the stick.
+    SceneObject& shadow = CreateObject("StickShadow", &body.transform());
     auto& shadowSprite = shadow.AddComponent<SpriteRenderer>(Sprite::Get("stick"));
     shadowSprite.SetSortingLayerName("Shadow");
     auto& animator = o.AddComponent<AnimationController>();
@@ -241,9 +245,9 @@ Template AimMarker() {
                 const Vec2 native = arc.sprite()->worldSize();
                 // Mirrored at rest: the arc then spans from straight up to the aim the short way.
                 arcObject.transform().SetLocalScale({-1.3f / native.x, 1.3f / native.y, 1});
-                arc.material().SetFloat("_Arc1", 360.0f);
+                arc.material().SetFloat("_Arc1", 0.0f);
                 SceneObject& placement = CreateObject("TextPlacement", &rotate.transform());
-                placement.transform().SetLocalPosition({0, 1.05f, 0});
+                placement.transform().SetLocalPosition({-0.95f, 0.3f, 0});
                 SceneObject& textHolder = CreateObject("Readout", &container.transform());
                 auto& text = textHolder.AddComponent<TextMesh>();
                 text.SetSize(0.36f);
@@ -276,8 +280,9 @@ Template PathSegment() {
 }  // namespace
 
 void DefineLayers() {
-    Layers::Define(Layers::kBalls, "Balls");
-    Layers::Define(Layers::kHittable, "Hittable");
+    // Names are process-wide; once set they are only read (solver workers build levels at once).
+    if (Layers::LayerToName(Layers::kBalls) != "Balls") Layers::Define(Layers::kBalls, "Balls");
+    if (Layers::LayerToName(Layers::kHittable) != "Hittable") Layers::Define(Layers::kHittable, "Hittable");
 }
 
 void BuildLevel(const LevelData& l, const LevelContext& context, int index) {

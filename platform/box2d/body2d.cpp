@@ -194,8 +194,6 @@ void Body2D::Impl::WriteBack() {
     RememberTransform();
 }
 
-// ---- Body2D ----
-
 Body2D::Body2D() : m_Impl(std::make_unique<Impl>(*this)) {}
 
 Body2D::~Body2D() {

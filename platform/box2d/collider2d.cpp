@@ -66,6 +66,7 @@ void Collider2D::Impl::Build() {
         seenPosition = p;
         seenRotation = q;
     }
+    seenLayer = self.gameObject().layer();
     CreateFixtures(*this, *host(), *hostObject);
     if (trigger && !fixtures.empty()) w->triggers.push_back(this);
     RecordPlacement();
@@ -134,6 +135,10 @@ void Collider2D::Impl::SyncFromTransform() {
         Rebuild();
         return;
     }
+    if (const int layer = xform->gameObject().layer(); layer != seenLayer) {
+        seenLayer = layer;
+        for (b2Fixture* f : fixtures) f->Refilter();
+    }
     if (!ownStatic) return;
     const Vec3 p = WorldPosition(*xform);
     const Quat q = WorldRotation(*xform);
@@ -142,8 +147,6 @@ void Collider2D::Impl::SyncFromTransform() {
     seenPosition = p;
     seenRotation = q;
 }
-
-// ---- Collider2D ----
 
 Collider2D::Collider2D(ColliderShape shape) : m_Impl(std::make_unique<Impl>(*this, shape)) {}
 
@@ -264,8 +267,6 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
             if (PointTouches(*f, i, ToB2(point))) return true;
     return false;
 }
-
-// ---- concrete shapes ----
 
 void CircleCollider2D::SetRadius(float radius) {
     if (!Usable(radius)) {

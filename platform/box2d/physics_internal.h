@@ -211,6 +211,7 @@ struct Collider2D::Impl {
     std::vector<std::pair<Vec3, Quat>> builtChain;  // local poses from this object up to the body's
     Vec3 seenPosition;                              // own static body: the object's pose
     Quat seenRotation;
+    int seenLayer = 0;  // its object's layer when last filtered
 
     b2Body* host() const { return body ? body->body : ownStatic; }
     PhysicsWorld::Impl* World() const { return worldLife.expired() ? nullptr : world; }
@@ -222,7 +223,7 @@ struct Collider2D::Impl {
     void Rebuild();
     bool PlacementChanged() const;
     /// Before a step: rebuilt if its scale or placement on the body changed, else its own
-    /// static body follows the object.
+    /// static body follows the object; its contacts are re-filtered after a layer change.
     void SyncFromTransform();
     void RecordPlacement();
 };

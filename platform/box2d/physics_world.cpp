@@ -179,8 +179,6 @@ bool ContactFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 
 }  // namespace physics_detail
 
-// ---- PhysicsWorld ----
-
 PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {}
 
 // Normally every body and collider is gone before the world (the engine unloads its scenes

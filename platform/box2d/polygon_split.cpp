@@ -85,8 +85,11 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& points,
     }
     if (SignedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
 
+    // Convex when the outline is its own hull: same points, and the same area (a crossed outline
+    // such as a bow tie has the points of its hull but less area).
     const std::vector<b2Vec2> hull = ConvexHull(poly);
-    if (hull.size() == poly.size() && hull.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
+    const bool convex = hull.size() == poly.size() && SignedArea(poly) >= 0.999f * SignedArea(hull);
+    if (convex && hull.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
         if (IsUsableHull(hull)) pieces.push_back(hull);
         else ok = false;
         return pieces;
@@ -108,6 +111,7 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& points,
             if (!empty) continue;
             std::vector<b2Vec2> tri{a, b, c};
             if (IsUsableHull(tri)) pieces.push_back(std::move(tri));
+            else ok = false;
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
             clipped = true;
             break;
@@ -117,7 +121,9 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& points,
             return pieces;
         }
     }
+    // A last triangle turning the wrong way is what is left of an outline that crosses itself.
     if (IsUsableHull(rest)) pieces.push_back(rest);
+    else ok = false;
     return pieces;
 }
 

@@ -1,0 +1,146 @@
+// lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--release T] [--suggest-tips]
+// Fires one shot per angle on each level, with the game's own code, and reports which win.
+// Exit: 0 every level has a winning angle, 1 some level has none, 2 bad arguments or files.
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/aim/ShootReference.h"
+#include "game/levels/LevelBuilder.h"
+#include "tools/solver/sweep.h"
+
+using namespace lumen;
+
+namespace {
+
+struct Args {
+    std::vector<std::string> files;
+    float step = 0.1f;
+    int threads = 0;
+    bool json = false;
+    bool suggestTips = false;
+    std::vector<double> releases;
+};
+
+bool ParseNumber(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lumen-solve: %s\n", message.c_str());
+    return 2;
+}
+
+std::string Degrees(float a) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(a));
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](double& out) {
+            if (i + 1 >= argc) return false;
+            return ParseNumber(argv[++i], out);
+        };
+        double v = 0;
+        if (a == "--step") {
+            if (!value(v) || v < 0.01 || v > 90) return Fail("bad value for --step (degrees, 0.01 to 90)");
+            args.step = static_cast<float>(v);
+        } else if (a == "--threads") {
+            if (!value(v) || v < 1 || v > 1024 || v != std::floor(v)) return Fail("bad value for --threads (a count from 1)");
+            args.threads = static_cast<int>(v);
+        } else if (a == "--release") {
+            if (!value(v) || v < 0) return Fail("bad value for --release (seconds of game time >= 0)");
+            args.releases.push_back(v);
+        } else if (a == "--json") {
+            args.json = true;
+        } else if (a == "--suggest-tips") {
+            args.suggestTips = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return Fail("unknown argument: " + a);
+        } else {
+            args.files.push_back(a);
+        }
+    }
+    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json])");
+
+    std::vector<levels::LevelData> loaded;
+    for (const auto& f : args.files) {
+        levels::LevelParse parsed = levels::LoadLevelFile(f);
+        if (!parsed.level) return Fail(parsed.error);
+        loaded.push_back(std::move(*parsed.level));
+    }
+    levels::DefineLayers();
+
+    const bool tty = isatty(STDERR_FILENO);
+    nlohmann::ordered_json report = nlohmann::ordered_json::array();
+    bool allSolvable = true;
+    for (const auto& level : loaded) {
+        solver::SweepOptions opt;
+        opt.step = args.step;
+        opt.threads = args.threads;
+        opt.releases = args.releases;
+        if (tty)
+            opt.progress = [&level](size_t done, size_t total) {
+                const int width = 30;
+                const int filled = total ? static_cast<int>(width * done / total) : width;
+                std::fprintf(stderr, "\r%-24.24s [%.*s%*s] %5.1f%%", level.file.c_str(), filled,
+                             "##############################", width - filled, "",
+                             total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0);
+                if (done == total) std::fputc('\n', stderr);
+                std::fflush(stderr);
+            };
+        const solver::SweepResult r = solver::Sweep(level, opt);
+        if (r.ranges.empty()) allSolvable = false;
+        const auto robust = solver::RobustAngle(r);
+
+        nlohmann::ordered_json j;
+        j["level"] = level.file;
+        j["solvable"] = !r.ranges.empty();
+        j["releaseTimes"] = r.releases;
+        auto ranges = nlohmann::ordered_json::array();
+        for (const auto& w : r.ranges) ranges.push_back({{"from", w.from}, {"to", w.to}, {"releasesWon", w.releasesWon}});
+        j["winRanges"] = ranges;
+        j["winFraction"] = r.winFraction;
+        j["bestAngle"] = r.bestAngle ? nlohmann::ordered_json(*r.bestAngle) : nlohmann::ordered_json(nullptr);
+        j["seconds"] = r.seconds;
+        j["shotsPerSecond"] = r.shotsPerSecond;
+        if (args.suggestTips && robust)
+            j["suggestedTip"] = "Aim at " + ShootReference::FormatAngle(*robust) + " on the readout.";
+        report.push_back(j);
+
+        if (!args.json) {
+            std::printf("%s\n", level.file.c_str());
+            if (r.ranges.empty()) std::printf("  NO WINNING ANGLE\n");
+            for (const auto& w : r.ranges)
+                std::printf("  wins %s..%s deg (readout %s..%s)%s\n", Degrees(w.from).c_str(), Degrees(w.to).c_str(),
+                            ShootReference::FormatAngle(std::fmod(w.from, 360.0f)).c_str(),
+                            ShootReference::FormatAngle(std::fmod(w.to, 360.0f)).c_str(),
+                            r.releases.size() > 1 ? (" at " + std::to_string(w.releasesWon) + "/" +
+                                                     std::to_string(r.releases.size()) + " release times").c_str()
+                                                  : "");
+            std::printf("  win fraction %.4f", r.winFraction);
+            if (r.bestAngle) std::printf(", best angle %s deg", Degrees(*r.bestAngle).c_str());
+            std::printf("\n  %.2f s, %.0f shots/s\n", r.seconds, r.shotsPerSecond);
+            if (args.suggestTips) {
+                if (robust) std::printf("  suggested tip: \"Aim at %s on the readout.\"\n", ShootReference::FormatAngle(*robust).c_str());
+                else std::printf("  no angle is robust to +-0.2 deg: no tip suggested\n");
+            }
+        }
+    }
+    if (args.json) std::printf("%s\n", report.dump(2).c_str());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        if (!report[i]["solvable"].get<bool>()) std::fprintf(stderr, "lumen-solve: %s has no winning angle\n", loaded[i].file.c_str());
+    return allSolvable ? 0 : 1;
+}
