@@ -38,7 +38,7 @@ std::optional<std::string> AssetFile(std::string_view path, std::string* error =
 /// the error logged.
 std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view path);
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(SceneHandle scene);
-/// Builds and activates a scene at once (start-up of the main scene, tools, tests).
+/// Builds a scene at once (start-up of the main scene, tools, tests); it is not made active.
 SceneHandle LoadSceneNow(std::string_view path);
 
 SceneHandle GetSceneByPath(std::string_view path);

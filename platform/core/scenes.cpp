@@ -56,16 +56,18 @@ bool Engine::Impl::BuildScene(Scene& scene, const std::string& path, std::string
     }
     pendingBuildRoots.pop_back();
     --buildDepth;
-    buildTarget = savedTarget;
     if (!ok) {
+        buildTarget = savedTarget;
         // Nothing of a half-built scene ever ran a callback: drop it silently.
         LifecycleAccess::Roots(scene).clear();
         return false;
     }
-    // Snapshot: activation may create more roots, which activate themselves.
+    // Snapshot: activation may create more roots, which activate themselves. Objects made by
+    // the scene's own Awake and OnEnable calls belong to this scene too.
     std::vector<SceneObject*> roots;
     for (auto& r : scene.roots()) roots.push_back(r.get());
     for (SceneObject* r : roots) LifecycleAccess::FinishBuild(*r);
+    buildTarget = savedTarget;
     return true;
 }
 
@@ -104,12 +106,12 @@ void Engine::Impl::RunUnload(PendingSceneOp& op) {
     } else {
         UnloadScene(*scene);
         if (activeScene == scene->id()) {
+            // The next loaded scene becomes active; the engine's empty start scene only when
+            // nothing else is loaded.
             activeScene = 0;
-            for (size_t i = 1; i < scenes.size(); ++i)
-                if (scenes[i]->isLoaded()) {
-                    activeScene = scenes[i]->id();
-                    break;
-                }
+            for (size_t i = 2; i < scenes.size() && !activeScene; ++i)
+                if (scenes[i]->isLoaded()) activeScene = scenes[i]->id();
+            if (!activeScene && scenes.size() > 1) activeScene = scenes[1]->id();
         }
     }
     if (op.op->failed) log::Error("Scene unload failed: ", op.op->error);

@@ -1,0 +1,109 @@
+// The solver plays shots with the game's own code: outcomes repeat exactly, match the game run
+// from the command line, and every shipped level has a winning angle.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/main_scene.h"
+#include "game/levels/LevelBuilder.h"
+#include "platform/engine.h"
+#include "tools/solver/sweep.h"
+
+using namespace lumen;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> ShippedLevels() {
+    std::vector<fs::path> out;
+    Engine engine;  // LevelScenePaths reads the engine's assets folder
+    for (const std::string& p : content::LevelScenePaths()) out.push_back(fs::path(LUMEN_ASSETS_DIR) / p);
+    return out;
+}
+
+levels::LevelData Load(const fs::path& file) {
+    auto parsed = levels::LoadLevelFile(file.string());
+    EXPECT_TRUE(parsed.level) << parsed.error;
+    return parsed.level ? *parsed.level : levels::LevelData{};
+}
+
+// What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "".
+std::string GameOutcome(int level, float degrees) {
+    const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
+                                                       std::to_string(static_cast<int>(degrees * 10)));
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 20 --trace --level " +
+                            std::to_string(level) + " --shot " + std::to_string(degrees) + " --data-dir " +
+                            data.string() + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    fs::remove_all(data);
+    if (out.find("] win level") != std::string::npos) return "win";
+    if (out.find("] loss level") != std::string::npos) return "loss";
+    return "";
+}
+
+TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
+    levels::DefineLayers();
+    const auto files = ShippedLevels();
+    ASSERT_FALSE(files.empty());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const levels::LevelData level = Load(files[i]);
+        // One angle that should win (the level's widest range) and two that usually lose.
+        solver::SweepOptions coarse;
+        coarse.step = 1.0f;
+        const auto sweep = solver::Sweep(level, coarse);
+        std::vector<float> angles{90.0f, 225.0f};
+        if (sweep.bestAngle) angles.push_back(*sweep.bestAngle);
+        for (float a : angles) {
+            const auto first = solver::SimulateShot(level, a, std::nullopt);
+            const auto second = solver::SimulateShot(level, a, std::nullopt);
+            EXPECT_EQ(first.outcome, second.outcome) << files[i] << " at " << a;
+            EXPECT_EQ(first.frames, second.frames) << files[i] << " at " << a;
+            const std::string expected = first.outcome == solver::Outcome::Win    ? "win"
+                                         : first.outcome == solver::Outcome::Loss ? "loss"
+                                                                                  : "";
+            EXPECT_EQ(GameOutcome(static_cast<int>(i), a), expected) << files[i] << " at " << a;
+        }
+    }
+}
+
+TEST(SolverTest, EveryShippedLevelHasAWinningAngle) {
+#ifdef LUMEN_SANITIZED_BUILD
+    GTEST_SKIP() << "the full sweep runs in the optimised build";
+#endif
+    levels::DefineLayers();
+    for (const fs::path& file : ShippedLevels()) {
+        const levels::LevelData level = Load(file);
+        // A coarse sweep first; a level whose winning window is narrower is swept finely.
+        solver::SweepOptions options;
+        options.step = 0.5f;
+        auto result = solver::Sweep(level, options);
+        if (result.ranges.empty()) {
+            options.step = 0.1f;
+            result = solver::Sweep(level, options);
+        }
+        EXPECT_FALSE(result.ranges.empty()) << file << " has no winning angle";
+    }
+}
+
+TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
+    levels::DefineLayers();
+    const levels::LevelData level = Load(fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json");
+    solver::SweepOptions options;
+    options.step = 0.1f;
+    const auto r = solver::Sweep(level, options);
+    ASSERT_EQ(r.ranges.size(), 1u) << "straight up wins on both sides of 0 degrees: one range";
+    EXPECT_LT(r.ranges[0].from, 360.0f);
+    EXPECT_GT(r.ranges[0].to, 360.0f);
+    const auto robust = solver::RobustAngle(r);
+    ASSERT_TRUE(robust);
+    EXPECT_TRUE(r.Wins(*robust - 0.2f) && r.Wins(*robust + 0.2f));
+}
+
+}  // namespace
