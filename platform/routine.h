@@ -45,10 +45,21 @@ struct NextFrame {};
 struct WaitSeconds { float seconds = 0; };
 /// Wait `seconds` of real time (unscaled); always at least until the next frame.
 struct WaitRealSeconds { float seconds = 0; };
+// The two awaitables below that carry non-trivial data keep it on the heap behind a plain
+// pointer, which the routine takes over when it awaits them: g++ 12 destroys a co_await
+// expression's temporary a second time when the coroutine frame goes, so every awaitable must be
+// trivially destructible.
+
 /// Resume in the first frame in which the predicate holds (checked once per frame).
-struct WaitUntil { std::function<bool()> predicate; };
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(new std::function<bool()>(std::move(p))) {}
+    std::function<bool()>* predicate;  ///< owned by the routine that awaits it
+};
 /// Wait until another started routine has ended.
-struct WaitRoutine { RoutineHandle routine; };
+struct WaitRoutine {
+    explicit WaitRoutine(RoutineHandle r) : routine(new RoutineHandle(std::move(r))) {}
+    RoutineHandle* routine;  ///< owned by the routine that awaits it
+};
 
 namespace detail {
 enum class WaitKind { None, NextFrame, GameTime, RealTime, Until, Routine };
@@ -94,11 +105,11 @@ struct RoutinePromise {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitSeconds w);
-    std::suspend_always await_transform(WaitRealSeconds w);
-    std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(WaitRoutine w);
+    std::suspend_always await_transform(const NextFrame&);
+    std::suspend_always await_transform(const WaitSeconds& w);
+    std::suspend_always await_transform(const WaitRealSeconds& w);
+    std::suspend_always await_transform(const WaitUntil& w);
+    std::suspend_always await_transform(const WaitRoutine& w);
 };
 }  // namespace detail
 

@@ -104,16 +104,17 @@ TEST_F(RoutineTest, GlobalRoutinesOutliveTheirStarter) {
     EXPECT_TRUE(done);
 }
 
+Routine GateThenJoin(bool* gate, RoutineHandle inner, bool* after) {
+    co_await WaitUntil{[gate] { return *gate; }};
+    co_await WaitRoutine{inner};
+    *after = true;
+}
+
 TEST_F(RoutineTest, WaitUntilAndWaitRoutine) {
     bool gate = false, after = false;
     int count = 0;
     RoutineHandle inner = host.StartRoutine(CountFrames(&count, 3));
-    auto outer = [](bool* gate, RoutineHandle inner, bool* after) -> Routine {
-        co_await WaitUntil{[gate] { return *gate; }};
-        co_await WaitRoutine{inner};
-        *after = true;
-    };
-    host.StartRoutine(outer(&gate, inner, &after));
+    host.StartRoutine(GateThenJoin(&gate, inner, &after));
     for (int i = 0; i < 5; ++i) engine.Frame();
     EXPECT_FALSE(after);
     gate = true;

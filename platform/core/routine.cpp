@@ -1,5 +1,7 @@
 #include "platform/routine.h"
 
+#include <memory>
+
 #include "platform/core/engine_impl.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -17,28 +19,30 @@ Wait Make(WaitKind kind) {
 }
 }  // namespace
 
-std::suspend_always RoutinePromise::await_transform(NextFrame) {
+std::suspend_always RoutinePromise::await_transform(const NextFrame&) {
     wait = Make(WaitKind::NextFrame);
     return {};
 }
-std::suspend_always RoutinePromise::await_transform(WaitSeconds w) {
+std::suspend_always RoutinePromise::await_transform(const WaitSeconds& w) {
     wait = Make(WaitKind::GameTime);
     wait.until = CurrentImpl().gameTime + w.seconds;
     return {};
 }
-std::suspend_always RoutinePromise::await_transform(WaitRealSeconds w) {
+std::suspend_always RoutinePromise::await_transform(const WaitRealSeconds& w) {
     wait = Make(WaitKind::RealTime);
     wait.until = CurrentImpl().realTime + w.seconds;
     return {};
 }
-std::suspend_always RoutinePromise::await_transform(WaitUntil w) {
+std::suspend_always RoutinePromise::await_transform(const WaitUntil& w) {
     wait = Make(WaitKind::Until);
-    wait.predicate = std::move(w.predicate);
+    std::unique_ptr<std::function<bool()>> owned(w.predicate);
+    if (owned) wait.predicate = std::move(*owned);
     return {};
 }
-std::suspend_always RoutinePromise::await_transform(WaitRoutine w) {
+std::suspend_always RoutinePromise::await_transform(const WaitRoutine& w) {
     wait = Make(WaitKind::Routine);
-    wait.other = std::move(w.routine);
+    std::unique_ptr<RoutineHandle> owned(w.routine);
+    if (owned) wait.other = std::move(*owned);
     return {};
 }
 
