@@ -9,6 +9,7 @@
 #include "CoreGameplay/services/GooglePlayGame.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "content/main_scene.h"
+#include "content/stand_in_screens.h"
 #include "game/levels/LevelData.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
@@ -29,24 +30,29 @@ Template UiTemplate(const FlowEvents& ev) {
     return {"UIManager", [ev](SceneObject& root) {
                 root.AddComponent<UIManager>();
                 auto view = [&root](const char* name) -> SceneObject& { return CreateObject(name, &root.transform()); };
-                view("SplashScreen").AddComponent<SplashScreen>();
+                AddStandInScreen(view("SplashScreen").AddComponent<SplashScreen>().gameObject(), StandInScreen::Splash, ev);
                 auto& menu = view("MainMenu").AddComponent<MainMenu>();
                 menu.m_StartButtonEvent = ev.next;
                 menu.m_LevelSelectEvent = ev.back;
+                AddStandInScreen(menu.gameObject(), StandInScreen::MainMenu, ev);
                 auto& select = view("LevelSelectionScreen").AddComponent<LevelSelectionScreen>();
                 select.m_NextLevelEvent = ev.next;
                 select.m_BackEvent = ev.back;
                 view("ShopView").AddComponent<ShopView>();
-                view("Hud").AddComponent<Hud>().m_PauseEvent = ev.pause;
+                auto& hud = view("Hud").AddComponent<Hud>();
+                hud.m_PauseEvent = ev.pause;
+                AddStandInScreen(hud.gameObject(), StandInScreen::Hud, ev);
                 auto& pause = view("PauseMenu").AddComponent<PauseMenu>();
                 pause.m_ContinueEvent = ev.next;
                 pause.m_QuitEvent = ev.back;
                 auto& complete = view("LevelCompleteScreen").AddComponent<LevelCompleteScreen>();
                 complete.m_NextLevelEvent = ev.next;
                 complete.m_BackEvent = ev.back;
+                AddStandInScreen(complete.gameObject(), StandInScreen::LevelComplete, ev);
                 auto& over = view("GameOverScreen").AddComponent<GameOverScreen>();
                 over.m_PlayAgainEvent = ev.next;
                 over.m_ExitEvent = ev.back;
+                AddStandInScreen(over.gameObject(), StandInScreen::GameOver, ev);
                 view("LoadingScreen").AddComponent<LoadingScreen>();
                 view("HeartsCountControler").AddComponent<HeartsCountControler>();
             }};

@@ -113,9 +113,10 @@ TEST(EasingScripts, MatchThePublishedEquationsAtChosenTimes) {
         {"BackEaseOutFull s=2.5", &WithS<&E::BackEaseOutFull, 2.5f>, 1.5f, 7.5078125},
         {"BackEaseInOutFull s=2.5", &WithS<&E::BackEaseInOutFull, 2.5f>, 0.5f, 1.12109375},
         {"BackEaseInOutFull s=2.5", &WithS<&E::BackEaseInOutFull, 2.5f>, 1.5f, 7.87890625},
-        {"BounceEaseOut", &E::BounceEaseOut, 0.4f, 3.5125},
-        {"BounceEaseOut", &E::BounceEaseOut, 1.0f, 5.828125},
-        {"BounceEaseOut", &E::BounceEaseOut, 1.6f, 6.7},
+        // Just below each breakpoint (t / d = 0.35, 0.72, 0.89) and in the last bounce.
+        {"BounceEaseOut", &E::BounceEaseOut, 0.7f, 6.63203125},
+        {"BounceEaseOut", &E::BounceEaseOut, 1.44f, 6.902},
+        {"BounceEaseOut", &E::BounceEaseOut, 1.78f, 6.88253125},
         {"BounceEaseOut", &E::BounceEaseOut, 1.9f, 6.92265625},
         {"BounceEaseIn", &E::BounceEaseIn, 0.1f, 2.07734375},
         {"BounceEaseIn", &E::BounceEaseIn, 0.4f, 2.3},
@@ -129,18 +130,28 @@ TEST(EasingScripts, MatchThePublishedEquationsAtChosenTimes) {
         {"ElasticEaseOut", &E::ElasticEaseOut, 1.3f, 6.97237864},
         {"ElasticEaseInOut", &E::ElasticEaseInOut, 0.7f, 1.84375},
         {"ElasticEaseInOut", &E::ElasticEaseInOut, 1.3f, 7.15625},
-        {"ElasticEaseInFull a=8 p=0.5", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.5f>, 0.7f, 1.91475162},
-        {"ElasticEaseInFull a=8 p=0.5", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.5f>, 1.3f, 1.9669103},
-        {"ElasticEaseOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.5f>, 0.7f, 7.68198705},
-        {"ElasticEaseOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.5f>, 1.3f, 7.00413621},
-        {"ElasticEaseInOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.5f>, 0.7f, 2.46777694},
-        {"ElasticEaseInOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.5f>, 1.3f, 7.27464132},
+        {"ElasticEaseInFull a=8 p=0.5", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.5f>, 0.7f,
+         1.91475162},
+        {"ElasticEaseInFull a=8 p=0.5", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.5f>, 1.3f,
+         1.9669103},
+        {"ElasticEaseOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.5f>, 0.7f,
+         7.68198705},
+        {"ElasticEaseOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.5f>, 1.3f,
+         7.00413621},
+        {"ElasticEaseInOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.5f>, 0.7f,
+         2.46777694},
+        {"ElasticEaseInOutFull a=8 p=0.5", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.5f>, 1.3f,
+         7.27464132},
         {"ElasticEaseInFull a=8 p=0", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.0f>, 0.7f, 2.08737549},
         {"ElasticEaseInFull a=8 p=0", &WithAP<&E::ElasticEaseInFull, 8.0f, 0.0f>, 1.3f, 2.69900395},
-        {"ElasticEaseOutFull a=8 p=0", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.0f>, 0.7f, 7.25706221},
-        {"ElasticEaseOutFull a=8 p=0", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.0f>, 1.3f, 7.03213278},
-        {"ElasticEaseInOutFull a=8 p=0", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.0f>, 0.7f, 1.50572957},
-        {"ElasticEaseInOutFull a=8 p=0", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.0f>, 1.3f, 6.81822957},
+        {"ElasticEaseOutFull a=8 p=0", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.0f>, 0.7f,
+         7.25706221},
+        {"ElasticEaseOutFull a=8 p=0", &WithAP<&E::ElasticEaseOutFull, 8.0f, 0.0f>, 1.3f,
+         7.03213278},
+        {"ElasticEaseInOutFull a=8 p=0", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.0f>, 0.7f,
+         1.50572957},
+        {"ElasticEaseInOutFull a=8 p=0", &WithAP<&E::ElasticEaseInOutFull, 8.0f, 0.0f>, 1.3f,
+         6.81822957},
     };
     for (const EaseValue& c : cases)
         EXPECT_NEAR(c.fn(c.t, kB, kC, kD), c.expected, 2e-5) << c.name << " at t = " << c.t;
@@ -156,12 +167,15 @@ TEST(EasingScripts, ExpoEndsShortOnlyWhenEasingIn) {
 
 TEST(EasingScripts, ElasticIgnoresAnAmplitudeBelowTheChangeAndLandsExactly) {
     using Full = float (*)(float, float, float, float, float, float);
-    const Full variants[] = {&E::ElasticEaseInFull, &E::ElasticEaseOutFull, &E::ElasticEaseInOutFull};
+    const Full variants[] = {&E::ElasticEaseInFull, &E::ElasticEaseOutFull,
+                             &E::ElasticEaseInOutFull};
     for (Full f : variants) {
         for (float c : {5.0f, -5.0f}) {
             for (float t : {0.3f, 0.7f, 1.3f, 1.8f}) {
-                EXPECT_EQ(f(t, kB, c, kD, 3.0f, 0.5f), f(t, kB, c, kD, 0.0f, 0.5f)) << "c " << c << " t " << t;
-                EXPECT_NE(f(t, kB, c, kD, 8.0f, 0.5f), f(t, kB, c, kD, 0.0f, 0.5f)) << "c " << c << " t " << t;
+                EXPECT_EQ(f(t, kB, c, kD, 3.0f, 0.5f), f(t, kB, c, kD, 0.0f, 0.5f))
+                    << "c " << c << " t " << t;
+                EXPECT_NE(f(t, kB, c, kD, 8.0f, 0.5f), f(t, kB, c, kD, 0.0f, 0.5f))
+                    << "c " << c << " t " << t;
             }
             EXPECT_EQ(f(0, kB, c, kD, 8.0f, 0.5f), kB);
             EXPECT_EQ(f(kD, kB, c, kD, 8.0f, 0.5f), kB + c);
@@ -174,7 +188,9 @@ TEST(EasingScripts, ElasticIgnoresAnAmplitudeBelowTheChangeAndLandsExactly) {
 class Host : public Component {};
 
 enum class Kind { Move, Size, Rotate };
-const char* KindName(Kind k) { return k == Kind::Move ? "EasyEase" : k == Kind::Size ? "EasyEaseSize" : "EasyEaseRotate"; }
+const char* KindName(Kind k) {
+    return k == Kind::Move ? "EasyEase" : k == Kind::Size ? "EasyEaseSize" : "EasyEaseRotate";
+}
 
 struct Span {
     Vec3 from, to;
@@ -182,28 +198,38 @@ struct Span {
 // Rotations are Euler degrees about the table's normal, read back the same way.
 Span SpanOf(Kind k) {
     switch (k) {
-        case Kind::Move: return {{0, 0, 0}, {10, -4, 2}};
-        case Kind::Size: return {{1, 1, 1}, {2, 3, 1}};
-        case Kind::Rotate: return {{0, 0, 10}, {0, 0, 50}};
+        case Kind::Move:
+            return {{0, 0, 0}, {10, -4, 2}};
+        case Kind::Size:
+            return {{1, 1, 1}, {2, 3, 1}};
+        case Kind::Rotate:
+            return {{0, 0, 10}, {0, 0, 50}};
     }
     return {};
 }
 
 template <class Script>
-RoutineHandle StartEase(Component& host, SceneObject& obj, Kind k, float duration, float wait, std::string name) {
+RoutineHandle StartEase(Component& host, SceneObject& obj, Kind k, float duration, float wait,
+                        std::string name) {
     const Span s = SpanOf(k);
     switch (k) {
-        case Kind::Move: return host.StartRoutine(Script::EasyEase(obj, s.from, s.to, duration, wait, name, true));
-        case Kind::Size: return host.StartRoutine(Script::EasyEaseSize(obj, s.from, s.to, duration, wait, name));
+        case Kind::Move:
+            return host.StartRoutine(
+                Script::EasyEase(obj, s.from, s.to, duration, wait, name, true));
+        case Kind::Size:
+            return host.StartRoutine(Script::EasyEaseSize(obj, s.from, s.to, duration, wait, name));
         case Kind::Rotate:
-            return host.StartRoutine(Script::EasyEaseRotate(obj, s.from, s.to, duration, wait, name, true));
+            return host.StartRoutine(
+                Script::EasyEaseRotate(obj, s.from, s.to, duration, wait, name, true));
     }
     return {};
 }
 
 Vec3 Read(const SceneObject& obj, Kind k) {
     const Transform& t = obj.transform();
-    return k == Kind::Move ? t.localPosition() : k == Kind::Size ? t.localScale() : t.localEulerAngles();
+    return k == Kind::Move   ? t.localPosition()
+           : k == Kind::Size ? t.localScale()
+                             : t.localEulerAngles();
 }
 
 bool Near(Vec3 a, Vec3 b, float tol = 1e-3f) {
@@ -240,11 +266,14 @@ TEST_F(EaseTest, WaitsThenStepsOneFrameAtATimeAndWritesTheEndExactly) {
         const Vec3 untouched{-5, -5, -5};
         target.transform().SetLocalPosition(untouched);
         const Vec3 end{60, -30, 6};
-        RoutineHandle h = host.StartRoutine(EaseObjectScript::EasyEase(target, {0, 0, 0}, end, 1.0f, 0.5f,
-                                                                       "LinearEaseNone", local));
-        auto read = [&] { return local ? target.transform().localPosition() : target.transform().position(); };
+        RoutineHandle h = host.StartRoutine(EaseObjectScript::EasyEase(
+            target, {0, 0, 0}, end, 1.0f, 0.5f, "LinearEaseNone", local));
+        auto read = [&] {
+            return local ? target.transform().localPosition() : target.transform().position();
+        };
         for (int i = 0; i < 29; ++i) engine.Frame();
-        EXPECT_EQ(target.transform().localPosition(), untouched) << "written before the wait ran out";
+        EXPECT_EQ(target.transform().localPosition(), untouched)
+            << "written before the wait ran out";
         std::vector<Vec3> written;
         while (!h.IsDone() && written.size() < 200) {
             engine.Frame();
@@ -253,7 +282,8 @@ TEST_F(EaseTest, WaitsThenStepsOneFrameAtATimeAndWritesTheEndExactly) {
         ASSERT_GE(written.size(), 61u);
         EXPECT_TRUE(Near(written.front(), {0, 0, 0})) << "first write is the factor at t = 0";
         for (size_t k = 0; k + 1 < written.size(); ++k)
-            EXPECT_NEAR(written[k].x, static_cast<float>(k), 2e-3) << "local " << local << " frame " << k;
+            EXPECT_NEAR(written[k].x, static_cast<float>(k), 2e-3)
+                << "local " << local << " frame " << k;
         EXPECT_LE(written.size(), 62u);
         EXPECT_EQ(written.back(), end) << "local " << local;
     }
@@ -266,7 +296,8 @@ TEST_F(EaseTest, NoDurationWritesTheEndRightAfterTheWait) {
             target.transform().SetLocalScale({7, 7, 7});
             target.transform().SetLocalEulerAngles({0, 0, 7});
             const Vec3 before = Read(target, k);
-            RoutineHandle h = StartEase<EaseObjectScript>(host, target, k, duration, 0, "StrongEaseOut");
+            RoutineHandle h =
+                StartEase<EaseObjectScript>(host, target, k, duration, 0, "StrongEaseOut");
             EXPECT_EQ(Read(target, k), before) << KindName(k);
             engine.Frame();
             EXPECT_TRUE(h.IsDone()) << KindName(k) << " " << duration;
@@ -280,12 +311,12 @@ TEST_F(EaseTest, EachRoutineEasesOnlyUnderTheNamesItAccepts) {
         const char* name;
         bool move, size, rotate;
     } cases[] = {
-        {"StrongEaseOut", true, true, true}, {"StrongEaseIn", true, true, true},
-        {"BackEaseOut", true, true, true},   {"BackEaseIn", true, true, true},
-        {"BounceEaseOut", true, false, true}, {"BounceEaseIn", true, false, true},
+        {"StrongEaseOut", true, true, true},    {"StrongEaseIn", true, true, true},
+        {"BackEaseOut", true, true, true},      {"BackEaseIn", true, true, true},
+        {"BounceEaseOut", true, false, true},   {"BounceEaseIn", true, false, true},
         {"LinearEaseNone", true, false, false}, {"ElasticEaseIn", false, true, true},
-        {"ElasticEaseOut", false, true, true}, {"strongeaseout", false, false, false},
-        {"QuadEaseIn", false, false, false},  {"", false, false, false},
+        {"ElasticEaseOut", false, true, true},  {"strongeaseout", false, false, false},
+        {"QuadEaseIn", false, false, false},    {"", false, false, false},
     };
     for (const Case& c : cases) {
         for (Kind k : {Kind::Move, Kind::Size, Kind::Rotate}) {
@@ -294,7 +325,8 @@ TEST_F(EaseTest, EachRoutineEasesOnlyUnderTheNamesItAccepts) {
             RoutineHandle h = StartEase<EaseObjectScript>(host, target, k, 0.25f, 0, c.name);
             std::vector<Vec3> seen = Trace(h, k);
             ASSERT_FALSE(seen.empty());
-            const bool moved = std::any_of(seen.begin(), seen.end() - 1, [&](Vec3 v) { return !Near(v, s.from); });
+            const bool moved =
+                std::any_of(seen.begin(), seen.end() - 1, [&](Vec3 v) { return !Near(v, s.from); });
             EXPECT_EQ(moved, accepted) << KindName(k) << " with " << c.name;
             EXPECT_TRUE(Near(seen.back(), s.to)) << KindName(k) << " with " << c.name;
         }
@@ -302,11 +334,12 @@ TEST_F(EaseTest, EachRoutineEasesOnlyUnderTheNamesItAccepts) {
 }
 
 TEST_F(EaseTest, BackEaseOutOvershootsAndComesBack) {
-    RoutineHandle h = host.StartRoutine(EaseObjectScript::EasyEase(target, {0, 0, 0}, {10, 0, 0}, 1.0f, 0,
-                                                                   "BackEaseOut", true));
+    RoutineHandle h = host.StartRoutine(
+        EaseObjectScript::EasyEase(target, {0, 0, 0}, {10, 0, 0}, 1.0f, 0, "BackEaseOut", true));
     std::vector<Vec3> seen = Trace(h, Kind::Move);
     // seen[k] is the value at t = k / 60 s.
-    const auto peak = std::max_element(seen.begin(), seen.end(), [](Vec3 a, Vec3 b) { return a.x < b.x; });
+    const auto peak =
+        std::max_element(seen.begin(), seen.end(), [](Vec3 a, Vec3 b) { return a.x < b.x; });
     EXPECT_NEAR(peak->x, 11.0, 0.01);
     EXPECT_NEAR((peak - seen.begin()) / 60.0, 0.58, 1.5 / 60);
     const auto past = std::find_if(seen.begin(), seen.end(), [](Vec3 v) { return v.x > 10; });
@@ -314,8 +347,8 @@ TEST_F(EaseTest, BackEaseOutOvershootsAndComesBack) {
     EXPECT_EQ(seen.back().x, 10.0f);
 
     // Rotations are not clamped either: 0 to 90 degrees swings past 90.
-    h = host.StartRoutine(EaseObjectScript::EasyEaseRotate(target, {0, 0, 0}, {0, 0, 90}, 1.0f, 0, "BackEaseOut",
-                                                           true));
+    h = host.StartRoutine(EaseObjectScript::EasyEaseRotate(target, {0, 0, 0}, {0, 0, 90}, 1.0f, 0,
+                                                           "BackEaseOut", true));
     seen = Trace(h, Kind::Rotate);
     float most = 0;
     for (Vec3 v : seen) most = std::max(most, v.z);
@@ -328,8 +361,8 @@ TEST_F(EaseTest, RotationGoesToTheChosenSpace) {
     parent.transform().SetLocalRotation(Quat::AngleZ(30));
     target.transform().SetParent(&parent.transform(), false);
     for (bool local : {true, false}) {
-        RoutineHandle h = host.StartRoutine(EaseObjectScript::EasyEaseRotate(target, {0, 0, 0}, {0, 0, 80}, 0.2f, 0,
-                                                                             "StrongEaseOut", local));
+        RoutineHandle h = host.StartRoutine(EaseObjectScript::EasyEaseRotate(
+            target, {0, 0, 0}, {0, 0, 80}, 0.2f, 0, "StrongEaseOut", local));
         Trace(h, Kind::Rotate);
         EXPECT_NEAR(target.transform().localEulerAngles().z, local ? 80 : 50, 1e-3);
         EXPECT_NEAR(target.transform().eulerAngles().z, local ? 110 : 80, 1e-3);
@@ -368,10 +401,16 @@ TEST_F(EaseTest, TimeScaleZeroHoldsOnlyTheGameTimeCopy) {
         bool finishesWhilePaused;
     } cases[] = {
         {"framework",
-         [](SceneObject& o) { return EaseObjectScript::EasyEase(o, {0, 0, 0}, {10, 0, 0}, 0.5f, 0.25f, "LinearEaseNone", true); },
+         [](SceneObject& o) {
+             return EaseObjectScript::EasyEase(o, {0, 0, 0}, {10, 0, 0}, 0.5f, 0.25f,
+                                               "LinearEaseNone", true);
+         },
          false},
         {"game",
-         [](SceneObject& o) { return game::EaseObjectScript::EasyEase(o, {0, 0, 0}, {10, 0, 0}, 0.5f, 0.25f, "LinearEaseNone", true); },
+         [](SceneObject& o) {
+             return game::EaseObjectScript::EasyEase(o, {0, 0, 0}, {10, 0, 0}, 0.5f, 0.25f,
+                                                     "LinearEaseNone", true);
+         },
          true},
     };
     for (const Case& c : cases) {
@@ -379,7 +418,8 @@ TEST_F(EaseTest, TimeScaleZeroHoldsOnlyTheGameTimeCopy) {
         Time::SetTimeScale(0);
         RoutineHandle h = host.StartRoutine(c.make(target));
         for (int i = 0; i < 60; ++i) engine.Frame();
-        EXPECT_EQ(target.transform().localPosition().x, -1) << c.copy << ": the wait ran out at time scale 0";
+        EXPECT_EQ(target.transform().localPosition().x, -1)
+            << c.copy << ": the wait ran out at time scale 0";
         Time::SetTimeScale(1);
         for (int i = 0; i < 60 && target.transform().localPosition().x < 2; ++i) engine.Frame();
         Time::SetTimeScale(0);
@@ -389,7 +429,8 @@ TEST_F(EaseTest, TimeScaleZeroHoldsOnlyTheGameTimeCopy) {
         ASSERT_LT(x, 10) << c.copy;
         for (int i = 0; i < 60; ++i) engine.Frame();
         EXPECT_EQ(h.IsDone(), c.finishesWhilePaused) << c.copy;
-        EXPECT_EQ(target.transform().localPosition().x, c.finishesWhilePaused ? 10.0f : x) << c.copy;
+        EXPECT_EQ(target.transform().localPosition().x, c.finishesWhilePaused ? 10.0f : x)
+            << c.copy;
         Time::SetTimeScale(1);
         for (int i = 0; i < 60; ++i) engine.Frame();
         EXPECT_TRUE(h.IsDone()) << c.copy;

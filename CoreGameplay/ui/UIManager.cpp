@@ -23,6 +23,9 @@ void UIManager::OnEnable() {
     // Inactive views count too: a screen hidden at start-up is still a screen to show later.
     m_Views.clear();
     for (View* v : gameObject().GetComponentsInChildren<View>(true)) m_Views.emplace_back(v);
+    // Every view starts hidden; a screen initialises when it is first shown.
+    for (const Ref<View>& v : m_Views)
+        if (View* view = v.get(); view && &view->gameObject() != &gameObject()) view->gameObject().SetActive(false);
     if (SaveManager::Instance()) SetHeartsCount(SaveManager::Hearts());
 }
 
@@ -38,7 +41,11 @@ void UIManager::ShowByType(const std::type_info& type, View* view, float& delay,
     log::Trace("show ", name);
     m_Requested.push_back(std::move(name));
     delay = 0.0f;
-    if (view) m_CurrentView = Ref<View>(view);
+    if (!view) return;
+    View* current = m_CurrentView.get();
+    if (current && current != view) current->gameObject().SetActive(false);
+    view->gameObject().SetActive(true);
+    m_CurrentView = Ref<View>(view);
 }
 
 }  // namespace lumen

@@ -1,7 +1,8 @@
 #pragma once
 // The table's ease routines: after the wait (game time), an ease advances by real frame time, so
 // obstacles finish their animation even while the time scale is 0. Start them on a host component:
-//   host.StartRoutine(game::EaseObjectScript::EasyEaseSize(obj, small, big, 0.2f, 0, "BackEaseOut"));
+//   host.StartRoutine(game::EaseObjectScript::EasyEaseSize(obj, small, big, 0.2f, 0,
+//   "BackEaseOut"));
 #include "CoreGameplay/ui/easing/EaseRoutines.h"
 #include "platform/time.h"
 

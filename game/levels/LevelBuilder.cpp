@@ -8,6 +8,8 @@
 #include "CoreGameplay/save/Inventory.h"
 #include "game/aim/InputControler.h"
 #include "game/aim/ShootReference.h"
+#include "game/levels/LevelSprites.h"
+#include "game/levels/ObstacleBuilder.h"
 #include "game/shot/Cue.h"
 #include "game/shot/Stick.h"
 #include "game/table/AbstractBall.h"
@@ -26,19 +28,6 @@ constexpr float kRail = 0.34f;          // rail width outside the felt
 constexpr float kBorderGap = 0.05f;     // border regions start this far outside the felt
 constexpr float kBallDamping = 1.2f;    // cloth: a full-speed shot rests in about 4 s
 constexpr float kStickGap = 0.08f;      // between the cue ball and the tip at rest
-
-SpriteRenderer& AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,
-                          const char* layer, int order, Vec3 localPos = {}) {
-    SceneObject& o = CreateObject(name, &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    auto s = Sprite::Get(sprite);
-    auto& r = o.AddComponent<SpriteRenderer>(s);
-    const Vec2 native = s->worldSize();
-    o.transform().SetLocalScale({worldSize.x / native.x, worldSize.y / native.y, 1});
-    r.SetSortingLayerName(layer);
-    r.SetSortingOrder(order);
-    return r;
-}
 
 template <class Kind>
 Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
@@ -168,17 +157,14 @@ void MakePocket(const PocketDef& p, int index) {
 }
 
 void MakeWall(const WallDef& w, int index) {
-    SceneObject& o = CreateObject("Wall " + std::to_string(index + 1));
-    o.SetTag("Wall");
-    o.SetLayer(Layers::kHittable);
-    o.transform().SetPosition({w.position, 0});
-    o.transform().SetEulerAngles({0, 0, w.rotation});
-    auto& box = o.AddComponent<BoxCollider2D>();
-    box.SetSize(w.size);
-    box.SetRestitution(0.78f);
-    box.SetFriction(0.08f);
-    AddSprite(o, "Sprite", "wall", w.size, "Default", -1);
-    AddSprite(o, "Shadow", "rounded_rect", w.size, "Shadow", 0, {0.06f, -0.07f, 0});
+    // A plain wall is a wall obstacle that holds still.
+    ObstacleDef d;
+    d.kind = "wall";
+    d.position = w.position;
+    d.size = w.size;
+    d.rotation = w.rotation;
+    d.motion = Motion::NONE;
+    BuildObstacle(d, "Wall " + std::to_string(index + 1));
 }
 
 std::shared_ptr<AnimationClip> ShotClip(float rest) {
@@ -296,6 +282,8 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     auto& level = manager.AddComponent<LevelManager>();
     level.gameSettings = context.gameSettings;
     level.levelIndex = index;
+    // Played on its own, a level starts over a second after its outcome.
+    level.m_ReloadScene = true;
     auto settings = std::make_shared<LevelSettings>();
     settings->Tips = l.tips;
     level.currentLevelSettings = settings;
@@ -307,6 +295,8 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
+    for (size_t i = 0; i < l.obstacles.size(); ++i)
+        BuildObstacle(l.obstacles[i], "Obstacle " + std::to_string(i + 1) + " (" + l.obstacles[i].kind + ")");
 
     Cue& cue = MakeBall<Cue>("Cue Ball", "ball_cue", l.cue.position);
     cue.m_ShootForce = l.shootForce;

@@ -40,16 +40,25 @@ struct GapDef {
     float from = 0, to = 0;  // along the side, in table coordinates
 };
 
-/// An obstacle: its kind names the component that plays it; the rest are its parameters.
-/// (Kinds are listed in LevelFile.cpp; a file naming another kind is refused.)
+/// How a spring is shaped and animated (same values as the game's spring types).
+enum class SpringType { STRIGHT = 0, ROUND = 1 };
+
+/// An obstacle: "wall", "slide", "spring" or "teleport" (LevelFile.cpp lists each kind's fields;
+/// a file naming another kind is refused). Fields a kind does not read keep their defaults.
 struct ObstacleDef {
     std::string kind;
     Vec2 position;
-    Vec2 size{1.0f, 0.25f};
-    float rotation = 0.0f;
+    Vec2 size{1.0f, 0.25f};  ///< walls, slides, straight springs: full width and height
+    float rotation = 0.0f;   ///< degrees anticlockwise; slides send balls along their turned +y
     Motion motion = Motion::NONE;
     float amplitude = 2.0f;
     float frequency = 5.0f;
+    float speedMultiplier = 1.0f;  ///< slides and springs
+    SpringType springType = SpringType::STRIGHT;
+    float radius = 0.4f;    ///< round springs and teleporter pads
+    float duration = 0.2f;  ///< seconds a round spring takes to spring back
+    Vec2 exit;              ///< teleporters: where the ball comes out
+    float interval = 0.3f;  ///< teleporters: seconds of the swallow (the exit takes half)
 };
 
 struct LevelData {

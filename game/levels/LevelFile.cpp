@@ -101,13 +101,6 @@ Motion ReadMotion(Reader& r) {
 
 Vec2 ReadXY(Reader& r) { return {r.Number("x"), r.Number("y")}; }
 
-// The obstacle kinds the game knows; each reads its own parameters.
-using ObstacleReader = std::function<void(Reader&, ObstacleDef&)>;
-const std::map<std::string, ObstacleReader>& ObstacleKinds() {
-    static const std::map<std::string, ObstacleReader> kinds{};
-    return kinds;
-}
-
 void CheckInside(const LevelData& l, Vec2 p, float margin, const std::string& field, const char* what) {
     const float hx = l.tableSize.x * 0.5f - margin, hy = l.tableSize.y * 0.5f - margin;
     if (std::abs(p.x) > hx || std::abs(p.y) > hy) {
@@ -116,6 +109,65 @@ void CheckInside(const LevelData& l, Vec2 p, float margin, const std::string& fi
             << " for it)";
         throw Refused{field, why.str()};
     }
+}
+
+std::string Num(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+/// A number in [lo, hi] (or its default when absent and there is one).
+float NumberIn(Reader& r, const std::string& key, std::optional<float> def, float lo, float hi) {
+    const float v = r.Number(key, def);
+    if (v < lo || v > hi) throw Refused{r.Field(key), "must be between " + Num(lo) + " and " + Num(hi)};
+    return v;
+}
+
+void ReadBox(Reader& r, ObstacleDef& d, std::optional<float> width, std::optional<float> height, float lo, float hi) {
+    d.size = {NumberIn(r, "width", width, lo, hi), NumberIn(r, "height", height, lo, hi)};
+    d.rotation = r.Number("rotation", 0.0f);
+}
+
+// The obstacle kinds the game knows; each reads its own parameters (position and motion are
+// common to all and read before).
+using ObstacleReader = std::function<void(Reader&, ObstacleDef&, const LevelData&)>;
+const std::map<std::string, ObstacleReader>& ObstacleKinds() {
+    static const std::map<std::string, ObstacleReader> kinds{
+        {"wall", [](Reader& r, ObstacleDef& d, const LevelData&) { ReadBox(r, d, std::nullopt, std::nullopt, 0.05f, 14.0f); }},
+        {"slide",
+         [](Reader& r, ObstacleDef& d, const LevelData&) {
+             ReadBox(r, d, 0.8f, 1.8f, 0.3f, 6.0f);
+             d.speedMultiplier = NumberIn(r, "speedMultiplier", std::nullopt, 0.0f, 5.0f);
+         }},
+        {"spring",
+         [](Reader& r, ObstacleDef& d, const LevelData&) {
+             const std::string type = r.String("type", "STRIGHT");
+             if (type == "STRIGHT") {
+                 d.springType = SpringType::STRIGHT;
+                 ReadBox(r, d, 1.2f, 0.4f, 0.1f, 6.0f);
+             } else if (type == "ROUND") {
+                 // Round: a bumper; width, height and rotation are no field of it.
+                 d.springType = SpringType::ROUND;
+                 d.radius = NumberIn(r, "radius", 0.4f, 0.1f, 1.5f);
+                 d.duration = NumberIn(r, "duration", 0.2f, 0.01f, 2.0f);
+             } else {
+                 throw Refused{r.Field("type"), "unknown spring type \"" + type + "\" (STRIGHT or ROUND)"};
+             }
+             d.speedMultiplier = NumberIn(r, "speedMultiplier", std::nullopt, 0.0f, 5.0f);
+         }},
+        {"teleport",
+         [](Reader& r, ObstacleDef& d, const LevelData& l) {
+             // The pad must be wider than a ball: the ball is swallowed when it reaches the rim.
+             d.radius = NumberIn(r, "radius", 0.4f, kBallRadius + 0.05f, 1.0f);
+             d.interval = NumberIn(r, "interval", 0.3f, 0.05f, 3.0f);
+             Reader e = r.Object("exit");
+             d.exit = ReadXY(e);
+             e.Done();
+             CheckInside(l, d.exit, kBallRadius, r.Field("exit"), "the teleporter's exit");
+         }},
+    };
+    return kinds;
 }
 
 LevelData Read(const json& root, const std::string& file) {
@@ -219,7 +271,17 @@ LevelData Read(const json& root, const std::string& file) {
         auto it = ObstacleKinds().find(d.kind);
         if (it == ObstacleKinds().end()) throw Refused{o.Field("kind"), "unknown obstacle kind \"" + d.kind + "\""};
         d.position = ReadXY(o);
-        it->second(o, d);
+        CheckInside(l, d.position, 0.0f, o.Field("x"), "the obstacle");
+        d.motion = ReadMotion(o);
+        d.amplitude = NumberIn(o, "amplitude", 2.0f, 0.0f, 8.0f);
+        d.frequency = NumberIn(o, "frequency", 5.0f, 0.0f, 20.0f);
+        // A swing must keep the obstacle's centre on the table.
+        const Vec2 swing = d.motion == Motion::HORIZONTAL ? Vec2{d.amplitude, 0}
+                           : d.motion == Motion::VIRTICAL ? Vec2{0, d.amplitude}
+                                                          : Vec2{};
+        CheckInside(l, d.position + swing, 0.0f, o.Field("amplitude"), "the obstacle's swing");
+        CheckInside(l, d.position - swing, 0.0f, o.Field("amplitude"), "the obstacle's swing");
+        it->second(o, d, l);
         o.Done();
         l.obstacles.push_back(d);
     }

@@ -1,26 +1,19 @@
 #include "game/table/AbstractPocket.h"
 
-#include <cmath>
-
 #include "CoreGameplay/feedback/CameraManager.h"
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/save/Inventory.h"
 #include "game/shot/Cue.h"
 #include "game/table/AbstractBall.h"
+#include "game/table/SwingMotion.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
 namespace lumen {
 
 Vec3 AbstractPocket::MotionPosition(MoveType type, Vec3 rest, float amp, float freq, float t) {
-    switch (type) {
-        case MoveType::HORIZONTAL: return rest + Vec3(amp * std::sin(t * freq), 0, 0);
-        case MoveType::VIRTICAL: return rest + Vec3(0, amp * std::sin(t * freq), 0);
-        case MoveType::NONE:
-        case MoveType::CIRLCE: break;  // a circling pocket has no motion of its own
-    }
-    return rest;
+    return SwingPosition(type, rest, amp, freq, t);
 }
 
 void AbstractPocket::Initialize(const std::vector<Ref<AbstractBall>>& levelBalls) {

@@ -20,6 +20,11 @@
 
 namespace lumen::easing {
 
+namespace ease_detail {
+template <class Value>
+struct Writer;
+}
+
 template <class Clock>
 class EaseRoutines {
 public:
@@ -27,20 +32,23 @@ public:
 
     /// Eases the local (localPos) or world position. Accepts the Strong, Back and Bounce
     /// In/Out names and "LinearEaseNone".
-    [[nodiscard]] static Routine EasyEase(Ref<SceneObject> obj, Vec3 startPos, Vec3 endPos, float duration,
-                                          float waitTime, std::string easeType, bool localPos);
+    [[nodiscard]] static Routine EasyEase(Ref<SceneObject> obj, Vec3 startPos, Vec3 endPos,
+                                          float duration, float waitTime, std::string easeType,
+                                          bool localPos);
     /// Eases the local scale. Accepts the Strong, Back and Elastic In/Out names.
-    [[nodiscard]] static Routine EasyEaseSize(Ref<SceneObject> obj, Vec3 startSize, Vec3 endSize, float duration,
-                                              float waitTime, std::string easeType);
+    [[nodiscard]] static Routine EasyEaseSize(Ref<SceneObject> obj, Vec3 startSize, Vec3 endSize,
+                                              float duration, float waitTime, std::string easeType);
     /// Eases the local (localRotation) or world rotation between Euler angles in degrees by
-    /// unclamped spherical interpolation. Accepts the Strong, Back, Bounce and Elastic In/Out names.
-    [[nodiscard]] static Routine EasyEaseRotate(Ref<SceneObject> obj, Vec3 startRotation, Vec3 endRotation,
-                                                float duration, float waitTime, std::string easeType,
-                                                bool localRotation);
+    /// unclamped spherical interpolation. Accepts the Strong, Back, Bounce and Elastic In/Out
+    /// names.
+    [[nodiscard]] static Routine EasyEaseRotate(Ref<SceneObject> obj, Vec3 startRotation,
+                                                Vec3 endRotation, float duration, float waitTime,
+                                                std::string easeType, bool localRotation);
 
 private:
-    template <class Writer>
-    static Routine Run(Ref<SceneObject> obj, float duration, float waitTime, EaseFactor factor, Writer writer);
+    template <class Value>
+    static Routine Run(Ref<SceneObject> obj, float duration, float waitTime, EaseFactor factor,
+                       ease_detail::Writer<Value> writer);
 };
 
 }  // namespace lumen::easing

@@ -11,49 +11,31 @@ namespace lumen::easing {
 
 namespace ease_detail {
 
-// What each routine writes: the eased value while it runs and the exact end value at the end.
-struct PositionWriter {
-    static constexpr EaseTarget k_Target = EaseTarget::Position;
-    static constexpr std::string_view k_Name = "EasyEase";
-    Vec3 start, end;
-    bool local;
-    void Put(Transform& t, Vec3 p) const { local ? t.SetLocalPosition(p) : t.SetPosition(p); }
-    void Step(Transform& t, float e) const { Put(t, start + (end - start) * e); }
-    void End(Transform& t) const { Put(t, end); }
+// What a routine writes: one transform property, set through the setter of the chosen space,
+// mixed from start to end by the ease factor while running and set to end exactly at the end.
+template <class Value>
+struct Writer {
+    Value start, end;
+    void (Transform::*set)(Value);
+    Value (*mix)(Value, Value, float);
+    void Step(Transform& t, float e) const { (t.*set)(mix(start, end, e)); }
+    void End(Transform& t) const { (t.*set)(end); }
 };
 
-struct SizeWriter {
-    static constexpr EaseTarget k_Target = EaseTarget::Size;
-    static constexpr std::string_view k_Name = "EasyEaseSize";
-    Vec3 start, end;
-    void Step(Transform& t, float e) const { t.SetLocalScale(start + (end - start) * e); }
-    void End(Transform& t) const { t.SetLocalScale(end); }
-};
-
-struct RotationWriter {
-    static constexpr EaseTarget k_Target = EaseTarget::Rotation;
-    static constexpr std::string_view k_Name = "EasyEaseRotate";
-    Quat start, end;
-    bool local;
-    void Put(Transform& t, Quat q) const { local ? t.SetLocalRotation(q) : t.SetRotation(q); }
-    void Step(Transform& t, float e) const { Put(t, Quat::SlerpUnclamped(start, end, e)); }
-    void End(Transform& t) const { Put(t, end); }
-};
-
-template <class Writer>
-EaseFactor ResolveFactor(const std::string& easeType) {
-    const EaseFactor factor = FindEaseFactor(Writer::k_Target, easeType);
+inline EaseFactor ResolveFactor(EaseTarget target, std::string_view routine,
+                                const std::string& easeType) {
+    const EaseFactor factor = FindEaseFactor(target, easeType);
     // Not fatal: the object holds its start value and still lands on the end value.
-    if (!factor) log::Error("Ease name not accepted, start value held: ", Writer::k_Name, " ", easeType);
+    if (!factor) log::Error("Ease name not accepted, start value held: ", routine, " ", easeType);
     return factor;
 }
 
 }  // namespace ease_detail
 
 template <class Clock>
-template <class Writer>
-Routine EaseRoutines<Clock>::Run(Ref<SceneObject> obj, float duration, float waitTime, EaseFactor factor,
-                                 Writer writer) {
+template <class Value>
+Routine EaseRoutines<Clock>::Run(Ref<SceneObject> obj, float duration, float waitTime,
+                                 EaseFactor factor, ease_detail::Writer<Value> writer) {
     co_await WaitSeconds{waitTime};
     float t = 0;
     float e = 0;
@@ -67,28 +49,37 @@ Routine EaseRoutines<Clock>::Run(Ref<SceneObject> obj, float duration, float wai
 }
 
 template <class Clock>
-Routine EaseRoutines<Clock>::EasyEase(Ref<SceneObject> obj, Vec3 startPos, Vec3 endPos, float duration,
-                                      float waitTime, std::string easeType, bool localPos) {
-    using W = ease_detail::PositionWriter;
-    return Run(std::move(obj), duration, waitTime, ease_detail::ResolveFactor<W>(easeType),
-               W{startPos, endPos, localPos});
+Routine EaseRoutines<Clock>::EasyEase(Ref<SceneObject> obj, Vec3 startPos, Vec3 endPos,
+                                      float duration, float waitTime, std::string easeType,
+                                      bool localPos) {
+    const EaseFactor factor =
+        ease_detail::ResolveFactor(EaseTarget::Position, "EasyEase", easeType);
+    const auto set = localPos ? &Transform::SetLocalPosition : &Transform::SetPosition;
+    return Run(std::move(obj), duration, waitTime, factor,
+               ease_detail::Writer<Vec3>{startPos, endPos, set, &Vec3::Lerp});
 }
 
 template <class Clock>
-Routine EaseRoutines<Clock>::EasyEaseSize(Ref<SceneObject> obj, Vec3 startSize, Vec3 endSize, float duration,
-                                          float waitTime, std::string easeType) {
-    using W = ease_detail::SizeWriter;
-    return Run(std::move(obj), duration, waitTime, ease_detail::ResolveFactor<W>(easeType), W{startSize, endSize});
+Routine EaseRoutines<Clock>::EasyEaseSize(Ref<SceneObject> obj, Vec3 startSize, Vec3 endSize,
+                                          float duration, float waitTime, std::string easeType) {
+    const EaseFactor factor =
+        ease_detail::ResolveFactor(EaseTarget::Size, "EasyEaseSize", easeType);
+    return Run(
+        std::move(obj), duration, waitTime, factor,
+        ease_detail::Writer<Vec3>{startSize, endSize, &Transform::SetLocalScale, &Vec3::Lerp});
 }
 
 template <class Clock>
-Routine EaseRoutines<Clock>::EasyEaseRotate(Ref<SceneObject> obj, Vec3 startRotation, Vec3 endRotation,
-                                            float duration, float waitTime, std::string easeType,
-                                            bool localRotation) {
-    using W = ease_detail::RotationWriter;
+Routine EaseRoutines<Clock>::EasyEaseRotate(Ref<SceneObject> obj, Vec3 startRotation,
+                                            Vec3 endRotation, float duration, float waitTime,
+                                            std::string easeType, bool localRotation) {
+    const EaseFactor factor =
+        ease_detail::ResolveFactor(EaseTarget::Rotation, "EasyEaseRotate", easeType);
+    const auto set = localRotation ? &Transform::SetLocalRotation : &Transform::SetRotation;
     // Converted once; Euler() turns degrees into radians with the single-precision pi / 180.
-    return Run(std::move(obj), duration, waitTime, ease_detail::ResolveFactor<W>(easeType),
-               W{Quat::Euler(startRotation), Quat::Euler(endRotation), localRotation});
+    return Run(std::move(obj), duration, waitTime, factor,
+               ease_detail::Writer<Quat>{Quat::Euler(startRotation), Quat::Euler(endRotation), set,
+                                         &Quat::SlerpUnclamped});
 }
 
 }  // namespace lumen::easing

@@ -11,10 +11,18 @@ using E = EasingFunctions;
 
 // Powers and waves are evaluated in double and rounded back to float; everything around them
 // stays in float, so the curves match the values the game was tuned with to the last bit.
-float Pow2(float x) { return static_cast<float>(std::pow(2.0, static_cast<double>(x))); }
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+float Pow2(float x) {
+    return static_cast<float>(std::pow(2.0, static_cast<double>(x)));
+}
+float Sin(float x) {
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+float Cos(float x) {
+    return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+float Asin(float x) {
+    return static_cast<float>(std::asin(static_cast<double>(x)));
+}
 
 // The fixed overshoot and its InOut form, written out as the tuned constants rather than
 // computed, so that s + 1 is exactly the literal and not a rounded sum.
@@ -88,10 +96,9 @@ EaseFactor FindEaseFactor(EaseTarget target, std::string_view easeName) {
     return nullptr;
 }
 
-float E::LinearEaseNone(float t, float b, float c, float d) { return c * t / d + b; }
-float E::LinearEaseIn(float t, float b, float c, float d) { return LinearEaseNone(t, b, c, d); }
-float E::LinearEaseOut(float t, float b, float c, float d) { return LinearEaseNone(t, b, c, d); }
-float E::LinearEaseInOut(float t, float b, float c, float d) { return LinearEaseNone(t, b, c, d); }
+float E::LinearEaseNone(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
 
 float E::QuadEaseIn(float t, float b, float c, float d) {
     t /= d;
@@ -153,12 +160,12 @@ float E::QuintEaseInOut(float t, float b, float c, float d) {
     return c / 2 * (t * t * t * t * t + 2) + b;
 }
 
-float E::StrongEaseIn(float t, float b, float c, float d) { return QuintEaseIn(t, b, c, d); }
-float E::StrongEaseOut(float t, float b, float c, float d) { return QuintEaseOut(t, b, c, d); }
-float E::StrongEaseInOut(float t, float b, float c, float d) { return QuintEaseInOut(t, b, c, d); }
-
-float E::SineEaseIn(float t, float b, float c, float d) { return -c * Cos(t / d * k_HALF_PI) + c + b; }
-float E::SineEaseOut(float t, float b, float c, float d) { return c * Sin(t / d * k_HALF_PI) + b; }
+float E::SineEaseIn(float t, float b, float c, float d) {
+    return -c * Cos(t / d * k_HALF_PI) + c + b;
+}
+float E::SineEaseOut(float t, float b, float c, float d) {
+    return c * Sin(t / d * k_HALF_PI) + b;
+}
 float E::SineEaseInOut(float t, float b, float c, float d) {
     // The angle is formed in double here, unlike In and Out.
     const float wave = static_cast<float>(std::cos(std::numbers::pi * t / d));
@@ -196,13 +203,21 @@ float E::CircleEaseInOut(float t, float b, float c, float d) {
     return c / 2 * (std::sqrt(1 - t * t) + 1) + b;
 }
 
-float E::BackEaseIn(float t, float b, float c, float d) { return BackIn(t, b, c, d, k_BackS, k_BackS1); }
-float E::BackEaseOut(float t, float b, float c, float d) { return BackOut(t, b, c, d, k_BackS, k_BackS1); }
+float E::BackEaseIn(float t, float b, float c, float d) {
+    return BackIn(t, b, c, d, k_BackS, k_BackS1);
+}
+float E::BackEaseOut(float t, float b, float c, float d) {
+    return BackOut(t, b, c, d, k_BackS, k_BackS1);
+}
 float E::BackEaseInOut(float t, float b, float c, float d) {
     return BackInOut(t, b, c, d, k_BackInOutS, k_BackInOutS1);
 }
-float E::BackEaseInFull(float t, float b, float c, float d, float s) { return BackIn(t, b, c, d, s, s + 1); }
-float E::BackEaseOutFull(float t, float b, float c, float d, float s) { return BackOut(t, b, c, d, s, s + 1); }
+float E::BackEaseInFull(float t, float b, float c, float d, float s) {
+    return BackIn(t, b, c, d, s, s + 1);
+}
+float E::BackEaseOutFull(float t, float b, float c, float d, float s) {
+    return BackOut(t, b, c, d, s, s + 1);
+}
 float E::BackEaseInOutFull(float t, float b, float c, float d, float s) {
     s *= 1.525f;
     return BackInOut(t, b, c, d, s, s + 1);
@@ -222,15 +237,23 @@ float E::BounceEaseOut(float t, float b, float c, float d) {
     t -= 2.625f / 2.75f;
     return c * (7.5625f * t * t + 0.984375f) + b;
 }
-float E::BounceEaseIn(float t, float b, float c, float d) { return c - BounceEaseOut(d - t, 0, c, d) + b; }
+float E::BounceEaseIn(float t, float b, float c, float d) {
+    return c - BounceEaseOut(d - t, 0, c, d) + b;
+}
 float E::BounceEaseInOut(float t, float b, float c, float d) {
     if (t < d / 2) return BounceEaseIn(t * 2, 0, c, d) * 0.5f + b;
     return BounceEaseOut(t * 2 - d, 0, c, d) * 0.5f + c * 0.5f + b;
 }
 
-float E::ElasticEaseIn(float t, float b, float c, float d) { return ElasticEaseInFull(t, b, c, d, 0, 0); }
-float E::ElasticEaseOut(float t, float b, float c, float d) { return ElasticEaseOutFull(t, b, c, d, 0, 0); }
-float E::ElasticEaseInOut(float t, float b, float c, float d) { return ElasticEaseInOutFull(t, b, c, d, 0, 0); }
+float E::ElasticEaseIn(float t, float b, float c, float d) {
+    return ElasticEaseInFull(t, b, c, d, 0, 0);
+}
+float E::ElasticEaseOut(float t, float b, float c, float d) {
+    return ElasticEaseOutFull(t, b, c, d, 0, 0);
+}
+float E::ElasticEaseInOut(float t, float b, float c, float d) {
+    return ElasticEaseInOutFull(t, b, c, d, 0, 0);
+}
 
 // The end points are caught by exact comparisons before the wave, so an ease that lands on its
 // duration returns the end value itself.

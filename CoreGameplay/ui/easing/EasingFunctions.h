@@ -13,9 +13,10 @@ public:
     static constexpr float k_HALF_PI = 1.5707964f;  ///< pi / 2 in single precision
 
     static float LinearEaseNone(float t, float b, float c, float d);
-    static float LinearEaseIn(float t, float b, float c, float d);
-    static float LinearEaseOut(float t, float b, float c, float d);
-    static float LinearEaseInOut(float t, float b, float c, float d);
+    /// In, Out and InOut of the Linear family are LinearEaseNone.
+    static constexpr auto& LinearEaseIn = LinearEaseNone;
+    static constexpr auto& LinearEaseOut = LinearEaseNone;
+    static constexpr auto& LinearEaseInOut = LinearEaseNone;
 
     static float QuadEaseIn(float t, float b, float c, float d);
     static float QuadEaseOut(float t, float b, float c, float d);
@@ -34,9 +35,9 @@ public:
     static float QuintEaseInOut(float t, float b, float c, float d);
 
     /// The Strong family is the Quint family (fifth power) under another name.
-    static float StrongEaseIn(float t, float b, float c, float d);
-    static float StrongEaseOut(float t, float b, float c, float d);
-    static float StrongEaseInOut(float t, float b, float c, float d);
+    static constexpr auto& StrongEaseIn = QuintEaseIn;
+    static constexpr auto& StrongEaseOut = QuintEaseOut;
+    static constexpr auto& StrongEaseInOut = QuintEaseInOut;
 
     static float SineEaseIn(float t, float b, float c, float d);
     static float SineEaseOut(float t, float b, float c, float d);

@@ -1,0 +1,13 @@
+#pragma once
+// Sprites of a level's parts: a child object drawing a generated sprite at a size in world units.
+#include "platform/render2d.h"
+#include "platform/scene.h"
+
+namespace lumen::levels {
+
+/// A child of parent named `name` that draws `sprite` stretched to worldSize, on the sorting
+/// layer at the order, at localPos.
+SpriteRenderer& AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,
+                          const char* layer, int order, Vec3 localPos = {});
+
+}  // namespace lumen::levels
