@@ -54,12 +54,14 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
     ASSERT_FALSE(files.empty());
     for (size_t i = 0; i < files.size(); ++i) {
         const levels::LevelData level = Load(files[i]);
-        // One angle that should win (the level's widest range) and two that usually lose.
+        // One angle that should win (the level's widest range) and two that usually lose; the
+        // sanitizer build, many times slower, checks the fixed angles only.
+        std::vector<float> angles{90.0f, 225.0f};
+#ifndef LUMEN_SANITIZED_BUILD
         solver::SweepOptions coarse;
         coarse.step = 1.0f;
-        const auto sweep = solver::Sweep(level, coarse);
-        std::vector<float> angles{90.0f, 225.0f};
-        if (sweep.bestAngle) angles.push_back(*sweep.bestAngle);
+        if (const auto sweep = solver::Sweep(level, coarse); sweep.bestAngle) angles.push_back(*sweep.bestAngle);
+#endif
         for (float a : angles) {
             const auto first = solver::SimulateShot(level, a, std::nullopt);
             const auto second = solver::SimulateShot(level, a, std::nullopt);

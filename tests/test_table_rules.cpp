@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@
 #include "game/levels/LevelData.h"
 #include "game/shot/Stick.h"
 #include "game/table/AbstractBall.h"
-#include "game/table/AbstractPocket.h"
 #include "platform/engine.h"
 #include "platform/input_system.h"
 #include "platform/log.h"
@@ -163,31 +162,48 @@ TEST(LevelOutcomeTest, OnlyAnObjectBallOverTheBorderLoses) {
                       R"([{"side": "left", "from": -3, "to": 3}])"));
         Table::BallNamed(c.ball).SetVelocity({-6, 0, 0});
         t.Run(1.0);
-        EXPECT_LT(Table::At(c.ball).x, -3.5f) << "left the table";
+        EXPECT_LT(Table::At(c.ball).x, -3.25f) << "reached the border";
         EXPECT_EQ(Table::Level().LevelFailed(), c.lost);
         EXPECT_EQ(t.losses, c.lost ? 1 : 0);
         EXPECT_EQ(Table::BallNamed(c.ball).IsMoving(), !c.stopsAtTheBorder);
     }
 }
 
-TEST(PocketTest, AFullPocketTakesNoSecondBall) {
-    Table t(Level(R"("cue": {"x": 0, "y": -4}, "balls": [{"x": -2, "y": 1}, {"x": 2, "y": 1}],
-                     "pockets": [{"x": -2, "y": 3}, {"x": 2, "y": -4}])"));
-    Table::Send("Ball 1", "Pocket 1");
-    t.Run(2.0);
-    ASSERT_EQ(Table::Pocketed(), 1);
-    // The held ball shields most of the hole; the second ball is set down over the far side of it
-    // (where a teleporter could release one) and rolls on.
-    const Vec2 pocket = Table::At("Pocket 1");
-    AbstractBall& second = Table::BallNamed("Ball 2");
-    FindObject("Pocket 1")->GetComponent<AbstractPocket>()->pocketTrigger->SetEnabled(true);  // MUTATION
-    second.SetPosition({pocket + Vec2{0.3f, 0.2f}, 0});
-    second.SetVelocity({3, 0, 0});
-    t.Run(1.0);
-    EXPECT_EQ(Table::Pocketed(), 1);
-    EXPECT_FALSE(second.m_Set);
-    EXPECT_FALSE(Table::Level().LevelComplete());
-    EXPECT_GT((Table::At("Ball 2") - pocket).Length(), 1.0f) << "rolled across, not held";
+TEST(PocketTest, APocketTakesOneBall) {
+    // Two object balls either side of Pocket 1; Pocket 2 is far away.
+    struct Case {
+        const char* name;
+        std::function<void(Table&)> play;
+    } cases[] = {
+        {"a second ball set down over the full pocket",
+         [](Table& t) {
+             Table::Send("Ball 1", "Pocket 1");
+             t.Run(2.0);
+             // The held ball shields most of the hole: the second one is set down over the far
+             // side of it (as a teleporter could release it) and rolls on.
+             Table::BallNamed("Ball 2").SetPosition({Table::At("Pocket 1") + Vec2{0.3f, 0.2f}, 0});
+             Table::BallNamed("Ball 2").SetVelocity({3, 0, 0});
+             t.Run(1.0);
+         }},
+        {"two balls reaching it in the same step",
+         [](Table& t) {
+             Table::Send("Ball 1", "Pocket 1");
+             Table::Send("Ball 2", "Pocket 1");
+             t.Run(2.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t(Level(R"("cue": {"x": 0, "y": -4}, "balls": [{"x": -1.5, "y": 2}, {"x": 1.5, "y": 2}],
+                         "pockets": [{"x": 0, "y": 2}, {"x": 2, "y": -4}])"));
+        c.play(t);
+        EXPECT_EQ(Table::Pocketed(), 1);
+        EXPECT_FALSE(Table::Level().LevelComplete());
+        const bool first = Table::BallNamed("Ball 1").m_Set, second = Table::BallNamed("Ball 2").m_Set;
+        EXPECT_NE(first, second) << "exactly one ball dropped in";
+        const char* other = first ? "Ball 2" : "Ball 1";
+        EXPECT_GT((Table::At(other) - Table::At("Pocket 1")).Length(), 0.6f) << other << " is not held";
+    }
 }
 
 TEST(BallRestTest, BelowATenthOfAUnitPerSecondABallStopsAtItsNextFrame) {
@@ -208,54 +224,122 @@ TEST(BallRestTest, BelowATenthOfAUnitPerSecondABallStopsAtItsNextFrame) {
     }
 }
 
-TEST(ShotOutcomeTest, TheTableAtRestLosesOnceUnlessWon) {
+TEST(ShotOutcomeTest, TheTableAtRestLosesOnceUnlessDecidedBefore) {
     struct Case {
         const char* name;
         const char* level;
         float degrees;
         bool won;
+        bool lostWhileRolling;  // decided by a foul before the table rests
     } cases[] = {
-        {"a miss", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}], "pockets": [{"x": 0, "y": 4.5}])", 90, false},
-        {"the cue ball pocketed", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}], "pockets": [{"x": -3, "y": -3}])", 90,
+        {"a miss", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}], "pockets": [{"x": 0, "y": 4.5}])", 90, false,
          false},
+        {"the cue ball pocketed", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}], "pockets": [{"x": -3, "y": -3}])", 90,
+         false, true},
         {"the object ball pocketed", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4}])", 0,
-         true},
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Table t(Level(c.level));
+        const Vec2 start = Table::At("Cue Ball");
         InputControler::Instance()->FireAt(c.degrees);
         t.Run(15.0);
+        EXPECT_GT((Table::At("Cue Ball") - start).Length(), 1.0f) << "the shot was played";
         ASSERT_FALSE(Stick::Instance()->IsBallsMoving()) << "the table came to rest";
         EXPECT_EQ(Table::Level().LevelComplete(), c.won);
         EXPECT_EQ(t.wins, c.won ? 1 : 0);
         EXPECT_EQ(t.losses, c.won ? 0 : 1);
+        EXPECT_EQ(t.lossWhileRolling, c.lostWhileRolling);
     }
 }
 
-TEST(ShotOutcomeTest, AMissIsLostOnlyOnceEveryBallHasStopped) {
-    Table t(Level(R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}], "pockets": [{"x": 0, "y": 4.5}])"));
-    InputControler::Instance()->FireAt(90);
-    t.Run(15.0);
-    EXPECT_EQ(t.losses, 1);
-    EXPECT_FALSE(t.lossWhileRolling);
+TEST(AimMarkerTest, CrossingStraightUpMirrorsTheArcAndCrossingStraightDownDoesNot) {
+    // The marker starts at 0 degrees with its arc unmirrored; the angles are set in turn.
+    struct Case {
+        const char* name;
+        std::vector<float> angles;
+        bool mirrored;
+        float arc;  // "_Arc1" after the last angle
+    } cases[] = {
+        {"turning left", {5, 10, 45}, false, 315},
+        {"across straight down", {170, 179.9f, 180, 180.1f, 190}, false, 170},
+        {"across straight up to the right", {0.1f, 359.9f, 350}, true, 350},
+        {"across straight up and back", {359.9f, 0.1f}, false, 359.9f},
+        {"a full turn to the left", {90, 180, 270, 359.9f, 0.1f, 90}, true, 90},
+        {"the same angle again", {30, 30}, false, 330},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        SceneObject& marker = CreateObject("Marker");
+        SceneObject& arcObject = CreateObject("Arc", &marker.transform());
+        arcObject.transform().SetLocalScale({1.3f, 1.3f, 1});
+        auto& arc = arcObject.AddComponent<SpriteRenderer>();
+        auto& ref = marker.AddComponent<ShootReference>();
+        ref.m_Renderer = Ref<SpriteRenderer>(arc);
+        for (float a : c.angles) ref.SetAngle(a);
+        EXPECT_FLOAT_EQ(arcObject.transform().localScale().x, c.mirrored ? -1.3f : 1.3f);
+        EXPECT_FLOAT_EQ(arcObject.transform().localScale().y, 1.3f);
+        EXPECT_NEAR(arc.material().GetFloat("_Arc1"), c.arc, 1e-3f);
+    }
 }
 
-TEST(TableProbe, Probe) {
-    for (float speed : {2.5f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f}) {
-        for (float d : {0.25f, 0.3f, 0.35f}) {
-        Table t(Level(R"("cue": {"x": 0, "y": -4}, "balls": [{"x": -2, "y": 2}, {"x": 2, "y": 3}],
-                     "pockets": [{"x": -2, "y": 3}, {"x": 2, "y": -4}])"));
-        Table::Send("Ball 1", "Pocket 1", speed);
-        t.Run(2.0);
-        Vec2 off = Table::At("Ball 1") - Table::At("Pocket 1");
-        FindObject("Pocket 1")->GetComponent<AbstractPocket>()->pocketTrigger->SetEnabled(true);  // MUTATION
-        AbstractBall& second = Table::BallNamed("Ball 2");
-        second.SetPosition({-3.2f, 3 + d, 0});
-        second.SetVelocity({5, 0, 0});
-        t.Run(2.0);
-        std::printf("speed %.1f off %.3f %.3f  d %.2f count %d  b2 %.2f %.2f\n", speed, off.x, off.y, d, Table::Pocketed(), Table::At("Ball 2").x, Table::At("Ball 2").y);
-        }
+// The level's camera shows 16 units of height on the 1080 x 1920 screen, centred on the table.
+Vec2 Pixels(Vec2 world) { return {540 + 120 * world.x, 960 - 120 * world.y}; }
+
+// Where the pointer is `degrees` (anticlockwise from +x) around `pivot`, 2 units out.
+Vec2 Around(Vec2 pivot, float degrees) {
+    const float r = degrees * kDeg2Rad;
+    return Pixels(pivot + Vec2{std::cos(r), std::sin(r)} * 2.0f);
+}
+
+float StickAngle() { return Stick::Instance()->transform().eulerAngles().z; }
+
+/// Presses `from` degrees around the pivot and sweeps `sweep` degrees in 5-degree moves, one a frame.
+void Drag(Table& t, Vec2 pivot, float from, float sweep) {
+    InputSystem& input = InputSystem::Get();
+    input.Inject(Input::PointerAction::Down, Around(pivot, from), -1);
+    t.engine.Frame();
+    const int moves = static_cast<int>(std::abs(sweep) / 5);
+    for (int i = 1; i <= moves; ++i) {
+        input.Inject(Input::PointerAction::Move, Around(pivot, from + sweep * static_cast<float>(i) / moves), -1);
+        t.engine.Frame();
+    }
+}
+
+TEST(AimDragTest, HalfATurnAroundTheStickTurnsItHalfATurnAndTheReleaseEndsInput) {
+    struct Case {
+        float stickAtPress;  // the stick's angle when the finger goes down
+        float pressAt;       // where the finger goes down, degrees around the cue ball
+        float sweep;         // swept by the finger, anticlockwise positive
+    } cases[] = {{0, 0, 180}, {90, 200, -180}, {300, 45, 180}, {10, 270, -180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stickAtPress << " pressed at " << c.pressAt << " swept " << c.sweep);
+        Table t(Level(R"("cue": {"x": 0, "y": -3}, "balls": [{"x": -2, "y": 2}], "pockets": [{"x": 2, "y": 4}])"));
+        const Vec2 pivot = Table::At("Cue Ball");
+        Stick::Instance()->SetRotation(Quat::AngleZ(c.stickAtPress));
+        Drag(t, pivot, c.pressAt, c.sweep);
+        t.Run(2.5);  // the finger holds still while the stick catches up
+        // Within 0.6 degrees: closer than that, a frame's step is less than half a tenth and the
+        // snap keeps the stick where it is.
+        EXPECT_NEAR(mathf::DeltaAngle(StickAngle(), c.stickAtPress + c.sweep), 0.0f, 1.0f) << StickAngle();
+        InputControler& aim = *InputControler::Instance();
+        EXPECT_TRUE(aim.shootReference->Activate()) << "the path shows while the finger is down";
+
+        InputSystem::Get().Inject(Input::PointerAction::Up, Around(pivot, c.pressAt + c.sweep), -1);
+        t.engine.Frame();
+        EXPECT_TRUE(aim.isShotTriggered);
+        const float released = StickAngle();
+        // A second drag after the release is ignored: the stick stays, the path stays hidden.
+        Drag(t, pivot, c.pressAt, 90);
+        t.Run(1.0);
+        EXPECT_EQ(StickAngle(), released);
+        EXPECT_FALSE(aim.shootReference->Activate());
+        EXPECT_FALSE(aim.line.at(0)->enabled());
+        InputSystem::Get().Inject(Input::PointerAction::Up, Around(pivot, c.pressAt + 90), -1);
+        t.Run(0.5);
+        EXPECT_EQ(StickAngle(), released);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CoreGameplay/feedback/AudioManager.h"
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/LevelManager.h"
+#include "game/table/AbstractPocket.h"
 #include "platform/log.h"
 
 namespace lumen {
@@ -45,7 +46,12 @@ void AbstractBall::OnCollisionEnter2D(const Collision2D& collision) {
 
 void AbstractBall::OnTriggerEnter2D(Collider2D& other) {
     SceneObject& trigger = other.gameObject();
-    if (trigger.CompareTag("Pocket") && !m_Set) {
+    // A full pocket lets every ball but its own roll over it, also one that reached it in the
+    // same step (the pocket's own handler runs first and has decided by now).
+    const AbstractPocket* pocket = trigger.GetComponent<AbstractPocket>();
+    const Collider2D* own = m_Collider.get();
+    const bool takesMe = !pocket || !own || pocket->Takes(*own);
+    if (trigger.CompareTag("Pocket") && !m_Set && takesMe) {
         if (auto* audio = AudioManager::Instance()) audio->PlayEffect(SoundID::BallInPocket);
         if (SpriteRenderer* sprite = m_SpriteObject.get()) {
             sprite->SetSortingLayerName("Pocket");

@@ -37,6 +37,9 @@ void AbstractPocket::OnTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject().CompareTag("Ball")) return;
     Collider2D* ring = pocketCollider.get();
     if (!ring) return;
+    // Entries reported in the same physics step as the first ball's still arrive after the
+    // trigger is off; the pocket is full by then.
+    if (hasBall) return;
     Physics2D::IgnoreCollision(other, *ring, false);
     if (Collider2D* trigger = pocketTrigger.get()) trigger->SetEnabled(false);
     SceneObject& ballObject = other.gameObject();
@@ -53,6 +56,7 @@ void AbstractPocket::OnTriggerEnter2D(Collider2D& other) {
         if (auto* haptics = HapticManager::Instance()) haptics->Haptics(HapticManager::HapticsType::SUCCESS);
     }
     hasBall = true;
+    heldBall = Ref<Collider2D>(other);
 }
 
 }  // namespace lumen

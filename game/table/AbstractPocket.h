@@ -26,6 +26,10 @@ public:
     std::vector<Ref<AbstractBall>> balls;
     Vec3 currentPosition;
     bool hasBall = false;
+    Ref<Collider2D> heldBall;  ///< the collider of the ball it took
+
+    /// Whether the ball with this collider drops in here: the pocket is free or holds that ball.
+    bool Takes(const Collider2D& ball) const { return !hasBall || heldBall.get() == &ball; }
 
     /// Keeps the balls and lets every one of them roll over the solid ring.
     void Initialize(const std::vector<Ref<AbstractBall>>& levelBalls);

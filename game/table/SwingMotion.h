@@ -15,7 +15,7 @@ Vec3 SwingPosition(MoveType type, Vec3 rest, float amplitude, float frequency, f
         case MoveType::HORIZONTAL: return rest + Vec3(amplitude * std::sin(t * frequency), 0, 0);
         case MoveType::VIRTICAL: return rest + Vec3(0, amplitude * std::sin(t * frequency), 0);
         case MoveType::NONE:
-        case MoveType::CIRLCE: return rest + Vec3(0, amplitude * std::cos(t * frequency), 0);
+        case MoveType::CIRLCE: break;  // a circling part has no motion of its own
     }
     return rest;
 }
