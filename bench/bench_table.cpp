@@ -94,3 +94,38 @@ void BM_SolverShot(benchmark::State& state) {
 BENCHMARK(BM_SolverShot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The same table after the strike, stepped two ways for one second: through the engine (the
+// game's components, the physics wrapper, the notifications) and as raw Box2D steps of the very
+// same world. Their ratio is what the game adds to each solver step.
+#include "platform/box2d/physics_internal.h"
+#include "platform/physics2d.h"
+
+namespace {
+
+template <bool kRaw>
+void SteppingAfterTheStrike(benchmark::State& state) {
+    const auto level = Busiest();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<Table>(level);
+        if (InputControler* input = InputControler::Instance()) input->FireAt(0);
+        for (int i = 0; i < 20; ++i) table->engine.Frame();
+        b2World& world = PhysicsWorld::Get().impl().world;
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i) {
+            if constexpr (kRaw) world.Step(1.0f / 60.0f, 8, 3);
+            else table->engine.Frame();
+        }
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 60);
+}
+void BM_StepsThroughTheGame(benchmark::State& s) { SteppingAfterTheStrike<false>(s); }
+void BM_StepsRawBox2D(benchmark::State& s) { SteppingAfterTheStrike<true>(s); }
+BENCHMARK(BM_StepsThroughTheGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepsRawBox2D)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
