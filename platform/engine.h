@@ -34,7 +34,7 @@ struct EngineOptions {
     /// Fixed frame duration for headless runs (and tests); <= 0 means real measured time.
     double fixedFrameSeconds = 1.0 / 60.0;
     std::filesystem::path assetsDir = LUMEN_ASSETS_DIR;
-    std::filesystem::path dataDir;  // empty: no preference store is opened
+    std::filesystem::path dataDir;  // empty: the preference store lives in memory
     std::string identifier = "com.quorla.LumenDrift";
 };
 

@@ -11,7 +11,6 @@
 #include "game/obstacles/Obstacle.h"
 #include "game/obstacles/SlideObstacle.h"
 #include "game/obstacles/SpeedObstalce.h"
-#include "game/obstacles/TelePortObstacle.h"
 #include "game/shot/Cue.h"
 #include "game/shot/Stick.h"
 #include "platform/engine.h"
@@ -322,6 +321,9 @@ TEST(ObstacleFileTest, BadObstacleFieldsNameTheFieldAndTheReason) {
         {R"({"kind":"spring","x":0,"y":0,"duration":0.3,"speedMultiplier":2})", "obstacles[0].duration", "unknown field"},
         {R"({"kind":"teleport","x":0,"y":0})", "obstacles[0].exit", "missing"},
         {R"({"kind":"teleport","x":0,"y":0,"exit":{"x":3.4,"y":0}})", "obstacles[0].exit", "outside the table"},
+        {R"({"kind":"teleport","x":0,"y":0,"exit":{"x":0.5,"y":0}})", "obstacles[0].exit", "own pad"},
+        {R"({"kind":"teleport","x":0,"y":0,"motion":"VIRTICAL","amplitude":1,"exit":{"x":0,"y":1.2}})", "obstacles[0].exit",
+         "own pad"},
         {R"({"kind":"teleport","x":0,"y":0,"radius":0.2,"exit":{"x":1,"y":0}})", "obstacles[0].radius", "must be between"},
         {R"({"kind":"teleport","x":0,"y":0,"interval":0,"exit":{"x":1,"y":0}})", "obstacles[0].interval", "must be between"},
     };

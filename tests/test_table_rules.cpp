@@ -36,7 +36,7 @@ std::string Level(const std::string& members, const std::string& gaps = "[]") {
 // outcome reports ("win level", "loss level") and notes any loss reported while a ball rolled.
 class Table {
 public:
-    explicit Table(const std::string& text) {
+    explicit Table(const std::string& text) : m_Data(Parse(text)) {
         log::SetQuiet(true);
         log::SetTraceEnabled(true);
         log::SetSink([this](log::Level level, std::string_view line) {
@@ -48,9 +48,6 @@ public:
                 if (Stick* s = Stick::Instance(); s && s->IsBallsMoving()) lossWhileRolling = true;
             }
         });
-        levels::LevelParse parsed = levels::ParseLevel(text, "table.json");
-        if (!parsed.level) throw std::runtime_error(parsed.error);
-        m_Data = *parsed.level;
         scenes::RegisterScene("test/table", [this](Scene&) { levels::BuildLevel(m_Data, {}); });
         scenes::SetActiveScene(scenes::LoadSceneNow("test/table"));
         // Played on its own a level starts over after its outcome; kept here, so a test sees what
@@ -90,6 +87,12 @@ public:
     bool lossWhileRolling = false;
 
 private:
+    static levels::LevelData Parse(const std::string& text) {
+        levels::LevelParse parsed = levels::ParseLevel(text, "table.json");
+        if (!parsed.level) throw std::runtime_error(parsed.error);
+        return *parsed.level;
+    }
+
     levels::LevelData m_Data;
 };
 
@@ -212,7 +215,7 @@ TEST(BallRestTest, BelowATenthOfAUnitPerSecondABallStopsAtItsNextFrame) {
         bool rolls;
     } cases[] = {{{0.099f, 0}, false}, {{0.1f, 0}, true}, {{0, -0.099f}, false}, {{0, 0.1f}, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.velocity.x + c.velocity.y);
+        SCOPED_TRACE(testing::Message() << "(" << c.velocity.x << ", " << c.velocity.y << ")");
         Table t(Level(R"("cue": {"x": 0, "y": -4}, "balls": [{"x": 0, "y": 0}], "pockets": [{"x": 3, "y": 5}])"));
         AbstractBall& ball = Table::BallNamed("Ball 1");
         ball.m_Rb->SetLinearDamping(0);  // no cloth: only the rest rule changes the speed
@@ -323,7 +326,7 @@ TEST(AimDragTest, HalfATurnAroundTheStickTurnsItHalfATurnAndTheReleaseEndsInput)
         t.Run(2.5);  // the finger holds still while the stick catches up
         // Within 0.6 degrees: closer than that, a frame's step is less than half a tenth and the
         // snap keeps the stick where it is.
-        EXPECT_NEAR(mathf::DeltaAngle(StickAngle(), c.stickAtPress + c.sweep), 0.0f, 1.0f) << StickAngle();
+        EXPECT_NEAR(mathf::DeltaAngle(StickAngle(), c.stickAtPress + c.sweep), 0.0f, 0.7f) << StickAngle();
         InputControler& aim = *InputControler::Instance();
         EXPECT_TRUE(aim.shootReference->Activate()) << "the path shows while the finger is down";
 

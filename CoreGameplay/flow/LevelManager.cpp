@@ -82,7 +82,12 @@ void LevelManager::AddPreloadAssets() {
 }
 
 void LevelManager::Start() {
-    if (customPlay) ShowView(Tag<Hud>{});
+    if (customPlay) {
+        ShowView(Tag<Hud>{});
+        // On its own the level has no state machine to number the HUD: it does so itself.
+        if (UIManager* ui = UIManager::Instance())
+            if (Hud* hud = ui->GetView<Hud>(); hud && levelIndex >= 0) hud->Level = levelIndex + 1;
+    }
     levelComplete = false;
     levelFailed = false;
     if (Inventory* inv = Inventory::Instance()) {

@@ -165,6 +165,10 @@ const std::map<std::string, ObstacleReader>& ObstacleKinds() {
              d.exit = ReadXY(e);
              e.Done();
              CheckInside(l, d.exit, kBallRadius, r.Field("exit"), "the teleporter's exit");
+             // A ball let out on the pad (anywhere on its swing) would be swallowed again at once.
+             const float swing = d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL ? d.amplitude : 0.0f;
+             if ((d.exit - d.position).Length() < d.radius + kBallRadius + swing)
+                 throw Refused{r.Field("exit"), "lies on the teleporter's own pad; a ball let out there is swallowed again"};
          }},
     };
     return kinds;

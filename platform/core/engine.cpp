@@ -28,10 +28,11 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)), m_Impl(st
     m_Impl->CreateScene("DontDestroyOnLoad");
     Scene& first = m_Impl->CreateScene("Untitled");
     m_Impl->activeScene = first.id();
-    if (!m_Options.dataDir.empty()) {
-        m_Impl->prefs = std::make_unique<PreferenceStore>(m_Options.dataDir / "prefs.sqlite3");
-        prefs_detail::SetCurrent(m_Impl->prefs.get());
-    }
+    // Without a data folder each engine gets a fresh store in memory: runs (and solver shots)
+    // never see each other's progress.
+    m_Impl->prefs = std::make_unique<PreferenceStore>(m_Options.dataDir.empty() ? std::filesystem::path(":memory:")
+                                                                                : m_Options.dataDir / "prefs.sqlite3");
+    prefs_detail::SetCurrent(m_Impl->prefs.get());
 }
 
 Engine::~Engine() {
@@ -43,7 +44,7 @@ Engine::~Engine() {
     m_Impl->routines.clear();
     m_SystemIndex.clear();
     m_Systems.clear();
-    if (m_Impl->prefs) prefs_detail::SetCurrent(nullptr);
+    prefs_detail::SetCurrent(nullptr);
     t_Current = m_Previous;
 }
 
