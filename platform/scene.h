@@ -146,7 +146,8 @@ public:
     void SetLayer(int layer) { m_Layer = layer; }
 
     bool activeSelf() const { return m_ActiveSelf; }
-    bool activeInHierarchy() const;
+    /// Own flag and every parent's (kept up to date on SetActive and re-parenting).
+    bool activeInHierarchy() const { return m_ActiveInHierarchy && IsAlive(); }
     void SetActive(bool active);
 
     Transform& transform() { return m_Transform; }
@@ -214,11 +215,13 @@ private:
     friend class Transform;
     friend struct LifecycleAccess;
     void Attach(std::shared_ptr<Component> c);
+    void RefreshHierarchy();
 
     std::string m_Name;
     std::string m_Tag = "Untagged";
     int m_Layer = 0;
     bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = true;  // cached: read for every component every frame
     bool m_Building = false;  // part of a template or scene still being built: no lifecycle yet
     Transform m_Transform{*this};
     Scene* m_Scene = nullptr;

@@ -48,7 +48,10 @@ struct LifecycleAccess {
     static void SetScene(SceneObject& o, Scene* s);
     static std::vector<std::shared_ptr<SceneObject>>& Roots(Scene& s) { return s.m_Roots; }
     static void SetLoaded(Scene& s, bool b) { s.m_Loaded = b; }
-    static void SetParentRaw(SceneObject& o, SceneObject* p) { o.m_Parent = p; }
+    static void SetParentRaw(SceneObject& o, SceneObject* p) {
+        o.m_Parent = p;
+        o.RefreshHierarchy();
+    }
     static std::vector<std::shared_ptr<SceneObject>>& Children(SceneObject& o) { return o.m_Children; }
     static std::vector<std::shared_ptr<Component>>& Components(SceneObject& o) { return o.m_Components; }
     static uint32_t Epoch(const Component& c) { return c.m_RoutineEpoch; }

@@ -127,6 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vec3 parentScale = target ? target->transform().lossyScale() : Vec3::One();
         m_LocalScale = SafeDivide(worldScale, parentScale);
     }
+    self.RefreshHierarchy();
     const bool nowActive = self.activeInHierarchy();
     if (!self.m_Building && wasActive != nowActive) {
         if (nowActive) LifecycleAccess::Activate(self);
@@ -139,10 +140,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->m_Parent)
-        if (!o->m_ActiveSelf) return false;
-    return IsAlive();
+void SceneObject::RefreshHierarchy() {
+    m_ActiveInHierarchy = m_ActiveSelf && (!m_Parent || m_Parent->m_ActiveInHierarchy);
+    for (auto& child : m_Children) child->RefreshHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -153,6 +153,7 @@ void SceneObject::SetActive(bool active) {
     }
     const bool parentActive = !m_Parent || m_Parent->activeInHierarchy();
     m_ActiveSelf = active;
+    RefreshHierarchy();
     if (m_Building || !parentActive) return;
     if (active) LifecycleAccess::Activate(*this);
     else LifecycleAccess::Deactivate(*this);
