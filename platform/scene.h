@@ -311,6 +311,9 @@ std::vector<T*> FindObjectsOfType() {
 /// The first active object with that name, or nullptr.
 SceneObject* FindObject(std::string_view name);
 
+inline bool Component::isActiveAndEnabled() const {
+    return IsAlive() && m_Enabled && m_Object && m_Object->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const { return m_Object->GetComponent<T>(); }
 template <class T>

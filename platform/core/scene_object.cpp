@@ -179,8 +179,5 @@ Transform& Component::transform() const { return m_Object->transform(); }
 
 void Component::SetEnabled(bool enabled) { LifecycleAccess::EnableComponent(*this, enabled); }
 
-bool Component::isActiveAndEnabled() const {
-    return IsAlive() && m_Enabled && m_Object && m_Object->activeInHierarchy();
-}
 
 }  // namespace lumen
