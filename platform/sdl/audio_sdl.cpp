@@ -151,20 +151,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
         log::Error("Audio clip not found: ", assetPath, " (", full, ")");
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &samples, &bytes) == nullptr) {
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &samples, &bytes) == nullptr) {
         log::Error("Audio clip unreadable: ", assetPath, ": ", SDL_GetError());
         return nullptr;
     }
     SDL_FreeWAV(samples);
-    const Uint32 frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8u) * spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0 || bytes < frameBytes) {
+    const Uint32 frameBytes = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8u) * wavFormat.channels;
+    if (frameBytes == 0 || wavFormat.freq <= 0 || bytes < frameBytes) {
         log::Error("Audio clip has no samples: ", assetPath);
         return nullptr;
     }
-    const double length = static_cast<double>(bytes / frameBytes) / spec.freq;
+    const double length = static_cast<double>(bytes / frameBytes) / wavFormat.freq;
     auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, length);
     b.clips.emplace(full, clip);
     return clip;
