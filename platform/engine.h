@@ -35,6 +35,9 @@ struct EngineOptions {
     double fixedFrameSeconds = 1.0 / 60.0;
     std::filesystem::path assetsDir = LUMEN_ASSETS_DIR;
     std::filesystem::path dataDir;  // empty: the preference store lives in memory
+    /// With no data folder: reuse this thread's in-memory store (emptied first) instead of opening
+    /// a new one. Many short runs on one thread (solver shots) then skip the store's set-up.
+    bool reuseThreadStore = false;
     std::string identifier = "com.quorla.LumenDrift";
 };
 

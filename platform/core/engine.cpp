@@ -30,9 +30,14 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)), m_Impl(st
     m_Impl->activeScene = first.id();
     // Without a data folder each engine gets a fresh store in memory: runs (and solver shots)
     // never see each other's progress.
-    m_Impl->prefs = std::make_unique<PreferenceStore>(m_Options.dataDir.empty() ? std::filesystem::path(":memory:")
-                                                                                : m_Options.dataDir / "prefs.sqlite3");
-    prefs_detail::SetCurrent(m_Impl->prefs.get());
+    if (m_Options.dataDir.empty() && m_Options.reuseThreadStore) {
+        prefs_detail::SetCurrent(nullptr);
+        Prefs().DeleteAll();
+    } else {
+        m_Impl->prefs = std::make_unique<PreferenceStore>(
+            m_Options.dataDir.empty() ? std::filesystem::path(":memory:") : m_Options.dataDir / "prefs.sqlite3");
+        prefs_detail::SetCurrent(m_Impl->prefs.get());
+    }
 }
 
 Engine::~Engine() {

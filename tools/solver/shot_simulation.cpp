@@ -13,7 +13,9 @@ namespace lumen::solver {
 ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::optional<double> release,
                         double maxSeconds) {
     log::SetQuiet(true);
-    Engine engine;  // headless, fixed 1/60 s frames, in-memory preferences
+    EngineOptions options;  // headless, fixed 1/60 s frames
+    options.reuseThreadStore = true;  // an emptied in-memory store, not a new one per shot
+    Engine engine(options);
     // No preload list: a simulated shot needs the table's rules, not the menus and sound.
     scenes::RegisterScene("solver/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
     SceneHandle scene = scenes::LoadSceneNow("solver/level");
