@@ -55,6 +55,7 @@ private:
     };
     void ApplyMouse(const Event& e);
     void ApplyFinger(const Event& e);
+    void ReleasePrimary(Vec2 position);
     Input::Touch* FindTouch(int fingerId);
 
     std::deque<Event> m_Queue;

@@ -88,14 +88,16 @@ void InputSystem::ApplyMouse(const Event& e) {
     case Input::PointerAction::Up:
         if (!m_MouseDown) break;
         m_MouseDown = false;
-        if (primary) {
-            m_Primary.reset();
-            m_Released = true;
-            m_Held = false;
-            m_Position = e.position;
-        }
+        if (primary) ReleasePrimary(e.position);
         break;
     }
+}
+
+void InputSystem::ReleasePrimary(Vec2 position) {
+    m_Primary.reset();
+    m_Released = true;
+    m_Held = false;
+    m_Position = position;
 }
 
 void InputSystem::ApplyFinger(const Event& e) {
@@ -126,12 +128,7 @@ void InputSystem::ApplyFinger(const Event& e) {
         if (!touch) break;
         touch->position = e.position;
         touch->phase = Input::TouchPhase::Ended;
-        if (primary) {
-            m_Primary.reset();
-            m_Released = true;
-            m_Held = false;
-            m_Position = e.position;
-        }
+        if (primary) ReleasePrimary(e.position);
         break;
     }
 }
