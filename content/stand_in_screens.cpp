@@ -91,6 +91,10 @@ public:
     Ref<Button> tipsButton;
 
 protected:
+    // The hint shows each time the HUD is enabled and goes at the first touch on the table.
+    void OnEnable() override {
+        if (Hud* h = hud.get()) h->EnableInstructions(true);
+    }
     void Update() override {
         Hud* h = hud.get();
         if (!h) return;
