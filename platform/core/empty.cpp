@@ -1,1 +1,0 @@
-// Keeps a module library non-empty while its folders fill up.
