@@ -122,9 +122,9 @@ void LevelManager::OnLevelComplete() {
         return;
     }
     GooglePlayGame* games = GooglePlayGame::Instance();
-    for (const char* id : AchievementsFor(unlocked, SaveManager::LevelWinStreak())) {
-        if (games) games->DoAchievementUnlock(id);
-        else log::Error("No games service to report ", id);
+    for (const char* achievement : AchievementsFor(unlocked, SaveManager::LevelWinStreak())) {
+        if (games) games->DoAchievementUnlock(GPGSIds_Android::ConsoleId(achievement));
+        else log::Error("No games service to report ", achievement);
     }
     if (AbstractGameManager* gm = RequireGameManager(m_GameManager)) gm->OnLevelComplete();
     if (CameraManager* camera = CameraManager::Instance()) camera->Shake();

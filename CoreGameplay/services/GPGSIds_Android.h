@@ -1,12 +1,20 @@
 #pragma once
-// Achievement identifiers of the games-service console (configuration values).
+// The eight achievements. The constants name them; their games-service console identifiers are
+// configuration, read from assets/config/achievements.json.
+#include <string>
+#include <string_view>
+
 namespace lumen::GPGSIds_Android {
-inline constexpr const char* achievement_first_strike = "CgkIq8Lumen0Drift1";
-inline constexpr const char* achievement_double_trouble = "CgkIq8Lumen0Drift2";
-inline constexpr const char* achievement_final_shot_hero = "CgkIq8Lumen0Drift3";
-inline constexpr const char* achievement_ultimate_ace = "CgkIq8Lumen0Drift4";
-inline constexpr const char* achievement_combo_king = "CgkIq8Lumen0Drift5";
-inline constexpr const char* achievement_precision_player = "CgkIq8Lumen0Drift6";
-inline constexpr const char* achievement_pocket_perfectionist = "CgkIq8Lumen0Drift7";
-inline constexpr const char* achievement_strategic_genius = "CgkIq8Lumen0Drift8";
+inline constexpr const char* achievement_first_strike = "achievement_first_strike";
+inline constexpr const char* achievement_double_trouble = "achievement_double_trouble";
+inline constexpr const char* achievement_final_shot_hero = "achievement_final_shot_hero";
+inline constexpr const char* achievement_ultimate_ace = "achievement_ultimate_ace";
+inline constexpr const char* achievement_combo_king = "achievement_combo_king";
+inline constexpr const char* achievement_precision_player = "achievement_precision_player";
+inline constexpr const char* achievement_pocket_perfectionist = "achievement_pocket_perfectionist";
+inline constexpr const char* achievement_strategic_genius = "achievement_strategic_genius";
+
+/// The console identifier configured for an achievement; "" (with an error logged) when the
+/// configuration lacks it or cannot be read.
+std::string ConsoleId(std::string_view achievement);
 }  // namespace lumen::GPGSIds_Android
