@@ -22,8 +22,8 @@ namespace lumen {
 
 namespace {
 
-void ShowView(auto tag) {
-    using View = typename decltype(tag)::type;
+template <class View>
+void ShowView() {
     UIManager* ui = UIManager::Instance();
     if (!ui) {
         log::Error("No UI Manager Found");
@@ -32,11 +32,6 @@ void ShowView(auto tag) {
     float delay = 0;
     ui->Show<View>(delay, true);
 }
-
-template <class T>
-struct Tag {
-    using type = T;
-};
 
 AbstractGameManager* RequireGameManager(const Ref<AbstractGameManager>& own) {
     if (AbstractGameManager* gm = own.get()) return gm;
@@ -83,7 +78,7 @@ void LevelManager::AddPreloadAssets() {
 
 void LevelManager::Start() {
     if (customPlay) {
-        ShowView(Tag<Hud>{});
+        ShowView<Hud>();
         // On its own the level has no state machine to number the HUD: it does so itself.
         if (UIManager* ui = UIManager::Instance())
             if (Hud* hud = ui->GetView<Hud>(); hud && levelIndex >= 0) hud->Level = levelIndex + 1;
@@ -117,7 +112,7 @@ void LevelManager::OnLevelComplete() {
     const int unlocked = SaveManager::UnlockedLevel();
     if (unlocked > 10) SaveManager::SetLevelWinStreak(SaveManager::LevelWinStreak() + 1);
     if (customPlay) {
-        ShowView(Tag<LevelCompleteScreen>{});
+        ShowView<LevelCompleteScreen>();
         if (m_ReloadScene) StartRoutine(_ReloadScene(1.0f));
         return;
     }
@@ -139,7 +134,7 @@ void LevelManager::OnLevelFailed() {
     log::Trace("loss level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
     SaveManager::SetLevelWinStreak(0);
     if (customPlay) {
-        ShowView(Tag<GameOverScreen>{});
+        ShowView<GameOverScreen>();
         if (m_ReloadScene) StartRoutine(_ReloadScene(1.0f));
         return;
     }
