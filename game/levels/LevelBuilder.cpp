@@ -46,7 +46,7 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     col.SetFriction(0.05f);
     col.SetRestitutionThreshold(Physics2D::kBallRestitutionThreshold);
     const float d = kBallRadius * 2;
-    SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, {0.06f, -0.07f, 0});
+    SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, kShadowOffset);
     SpriteRenderer& body = AddSprite(o, "Sprite", sprite, {d, d}, "Default", 0);
     auto& ball = o.AddComponent<Kind>();
     ball.m_Rb = Ref<Body2D>(rb);

@@ -5,6 +5,9 @@
 
 namespace lumen::levels {
 
+/// Where every drop shadow sits from its object: light from the upper left.
+inline constexpr Vec3 kShadowOffset{0.06f, -0.07f, 0.0f};
+
 /// A child of parent named `name` that draws `sprite` stretched to worldSize, on the sorting
 /// layer at the order, at localPos.
 SpriteRenderer& AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,

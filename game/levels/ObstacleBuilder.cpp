@@ -61,7 +61,7 @@ void BuildWall(const ObstacleDef& d, const std::string& name) {
     box.SetRestitution(kWallRestitution);
     box.SetFriction(0.08f);
     AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
-    AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, {0.06f, -0.07f, 0});
+    AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);
     AddObstacle<Obstacle>(o, d);
 }
 
@@ -133,7 +133,7 @@ void BuildStraightSpring(const ObstacleDef& d, const std::string& name) {
     box.SetSize(d.size);
     box.SetRestitution(kSpringRestitution);
     box.SetFriction(0.05f);
-    AddSprite(o, "Shadow", "rounded_rect", {d.size.x, d.size.y * 0.8f}, "Shadow", 0, {0.06f, -0.07f, 0});
+    AddSprite(o, "Shadow", "rounded_rect", {d.size.x, d.size.y * 0.8f}, "Shadow", 0, kShadowOffset);
     SpriteRenderer& sprite = AddSprite(o, "Sprite", "spring", d.size, "Default", -1);
     auto& animator = o.AddComponent<AnimationController>();
     animator.AddState({"Idle", nullptr});
@@ -155,7 +155,7 @@ void BuildRoundSpring(const ObstacleDef& d, const std::string& name) {
     circle.SetRestitution(kSpringRestitution);
     circle.SetFriction(0.05f);
     const float size = d.radius * 2;
-    AddSprite(o, "Shadow", "shadow", {size * 1.35f, size * 1.35f}, "Shadow", 0, {0.06f, -0.07f, 0});
+    AddSprite(o, "Shadow", "shadow", {size * 1.35f, size * 1.35f}, "Shadow", 0, kShadowOffset);
     // The bumper squashes as a whole: rim, face and cap.
     SceneObject& bumper = CreateObject("Bumper", &o.transform());
     AddSprite(bumper, "Face", "circle", {size, size}, "Default", -2).SetColor(Color::RGBA(194, 65, 45));
