@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CoreGameplay/controls/HyperCasualButton.h"
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/save/Inventory.h"
@@ -50,7 +51,19 @@ TextLabel& Label(SceneObject& parent, const char* name, std::string text, float 
     return label;
 }
 
-Button& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 centre, Vec2 size, Color face) {
+// A raised face over a darker base: pressed, the face sinks onto the base.
+HyperCasualButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 centre, Vec2 size, Color face) {
+    constexpr float kDepth = 14;
+    SceneObject& base = CreateObject("Base", &parent.transform());
+    RectTransform& baseRect = RectTransform::Of(base);
+    baseRect.SetAnchors(centre, centre);
+    baseRect.SetSizeDelta(size);
+    baseRect.SetAnchoredPosition({0, -kDepth});
+    auto& baseImage = base.AddComponent<Image>();
+    baseImage.SetColor(Color{face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, face.a});
+    baseImage.SetCornerRadius(size.y * 0.5f);
+    baseImage.SetRaycastTarget(false);
+
     SceneObject& o = CreateObject(name, &parent.transform());
     RectTransform& rt = RectTransform::Of(o);
     rt.SetAnchors(centre, centre);
@@ -59,8 +72,13 @@ Button& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2
     auto& img = o.AddComponent<Image>();
     img.SetColor(face);
     img.SetCornerRadius(size.y * 0.5f);
-    auto& button = o.AddComponent<Button>();
+    o.AddComponent<Button>();
     Label(o, "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
+    auto& button = o.AddComponent<HyperCasualButton>();
+    button.m_ButtonImage = Ref<Image>(img);
+    button.m_Animate = true;
+    button.m_Type = HyperCasualButton::AnimationType::DISPLCE;
+    button.m_DisplaceDistance = kDepth;
     return button;
 }
 
@@ -88,7 +106,8 @@ class HudPresenter final : public Component {
 public:
     Ref<Hud> hud;
     Ref<TextLabel> level, hint, tips;
-    Ref<Button> tipsButton;
+    Ref<HyperCasualButton> tipsButton;
+    Ref<Image> tipsFace;
 
 protected:
     // The hint shows each time the HUD is enabled and goes at the first touch on the table.
@@ -101,8 +120,16 @@ protected:
         if (TextLabel* l = level.get()) l->SetText("LEVEL " + std::to_string(std::max(1, h->Level)));
         if (TextLabel* l = hint.get()) l->gameObject().SetActive(h->InstructionsShown);
         if (TextLabel* l = tips.get()) l->SetText(h->TipsShown.empty() ? std::string() : h->TipsShown.back());
-        if (Button* b = tipsButton.get()) b->SetInteractable(h->TipsButtonEnabled);
+        if (HyperCasualButton* b = tipsButton.get(); b && h->TipsButtonEnabled != m_TipsEnabled) {
+            m_TipsEnabled = h->TipsButtonEnabled;
+            b->SetButtonStatus(m_TipsEnabled);
+            // Without sprites of its own, an unavailable button shows as faded.
+            if (Image* face = tipsFace.get()) face->SetAlpha(m_TipsEnabled ? 1.0f : 0.45f);
+        }
     }
+
+private:
+    bool m_TipsEnabled = true;
 };
 
 void BuildSplash(SceneObject& view) {
@@ -117,10 +144,10 @@ void BuildMainMenu(SceneObject& view, const FlowEvents& events) {
     Panel(view, "Backdrop", kNight);
     Label(view, "Title", "LUMEN DRIFT", 132, kGold, {0, 0.66f}, {1, 0.76f}, true);
     TextLabel& level = Label(view, "Level", "", 64, kInk, {0, 0.5f}, {1, 0.56f});
-    Button& play = MakeButton(view, "Play", "PLAY", {0.5f, 0.38f}, {520, 170}, kGold);
+    HyperCasualButton& play = MakeButton(view, "Play", "PLAY", {0.5f, 0.38f}, {520, 170}, kGold);
     Ref<TextLabel> levelRef(level);
     auto next = events.next;
-    play.onClick.AddListener([next] {
+    play.AddListener([next] {
         SaveManager::SetCurrentLevel(SaveManager::LevelProgress());
         if (next) next->Raise();
     });
@@ -137,8 +164,8 @@ void BuildHud(SceneObject& view, Hud& hud) {
     TextLabel& hint = Label(view, "Instructions", "Drag anywhere to aim \u00B7 release to shoot", 46, kInk,
                             {0, 0.025f}, {1, 0.065f});
     TextLabel& tips = Label(view, "Tip", "", 40, kGold, {0.03f, 0.855f}, {0.97f, 0.9f});
-    Button& tipsButton = MakeButton(view, "Hint", "HINT", {0.86f, 0.935f}, {220, 96}, kGold);
-    tipsButton.onClick.AddListener([] {
+    HyperCasualButton& tipsButton = MakeButton(view, "Hint", "HINT", {0.86f, 0.935f}, {220, 96}, kGold);
+    tipsButton.AddListener([] {
         if (LevelManager* lm = LevelManager::Instance()) lm->SetTips();
     });
     auto& presenter = view.AddComponent<HudPresenter>();
@@ -146,7 +173,8 @@ void BuildHud(SceneObject& view, Hud& hud) {
     presenter.level = Ref<TextLabel>(level);
     presenter.hint = Ref<TextLabel>(hint);
     presenter.tips = Ref<TextLabel>(tips);
-    presenter.tipsButton = Ref<Button>(tipsButton);
+    presenter.tipsButton = Ref<HyperCasualButton>(tipsButton);
+    presenter.tipsFace = tipsButton.m_ButtonImage;
 }
 
 void BuildResult(SceneObject& view, const char* title, const char* line, float delay, std::function<void()> action,
