@@ -123,6 +123,24 @@ TEST_F(ControlsTest, HidingTheScreenMidPressPutsTheButtonBack) {
     }
 }
 
+TEST_F(ControlsTest, AButtonItsViewMovedIsReleasedWhereItWasPressed) {
+    auto& b = MakeButton<HyperCasualButton>("Start", kRest);
+    b.m_Animate = true;
+    b.m_Type = AT::DISPLCE;
+    // The view slides its elements out when it hides and back in when it shows again: the button
+    // is enabled while still off to the side.
+    view.SetActive(false);
+    b.GetComponent<RectTransform>()->SetAnchoredPosition({-900, 50});
+    view.SetActive(true);
+    b.GetComponent<RectTransform>()->SetAnchoredPosition(kRest);
+    Step();
+    const Vec2 centre = PointerAt(b);
+    Pointer(PA::Down, centre);
+    EXPECT_EQ(b.GetComponent<RectTransform>()->anchoredPosition(), kLowered);
+    Pointer(PA::Up, centre);
+    EXPECT_EQ(b.GetComponent<RectTransform>()->anchoredPosition(), kRest);
+}
+
 struct Probe : Component {
     std::string name;
     std::vector<std::string>* calls = nullptr;

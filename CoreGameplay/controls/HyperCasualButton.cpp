@@ -92,6 +92,13 @@ void HyperCasualButton::SetButtonStatus(bool status) {
 
 void HyperCasualButton::OnPointerDown() {
     if (!m_Animate) return;
+    // The rest position is taken again at the press: a view that slid the element out and back
+    // in since it was enabled has moved it, and the release must not send it back there.
+    if (!m_IsClicked)
+        if (RectTransform* rect = m_Rect.get()) {
+            const Vec2 p = rect->anchoredPosition();
+            m_CurrentPosition = {p.x, p.y, 0};
+        }
     m_IsClicked = true;
     AnimateButton(m_Type, true);
 }

@@ -74,7 +74,8 @@ public:
 
     /// The press feedback is showing and pointer-up will undo it.
     bool IsClicked() const { return m_IsClicked; }
-    /// The rest anchored position captured when the button was last enabled (z = 0).
+    /// The rest anchored position (z = 0), captured when the button is enabled and again at
+    /// each press.
     Vec3 CurrentPosition() const { return m_CurrentPosition; }
 
 protected:
