@@ -51,34 +51,30 @@ TextLabel& Label(SceneObject& parent, const char* name, std::string text, float 
     return label;
 }
 
-// A raised face over a darker base: pressed, the face sinks onto the base.
+// A raised face over a darker base: pressed, the face sinks onto the base. The element itself
+// (the hit area, and what a screen animation moves) stays where it is.
 HyperCasualButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 centre, Vec2 size, Color face) {
     constexpr float kDepth = 14;
-    SceneObject& base = CreateObject("Base", &parent.transform());
-    RectTransform& baseRect = RectTransform::Of(base);
-    baseRect.SetAnchors(centre, centre);
-    baseRect.SetSizeDelta(size);
-    baseRect.SetAnchoredPosition({0, -kDepth});
-    auto& baseImage = base.AddComponent<Image>();
-    baseImage.SetColor(Color{face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, face.a});
-    baseImage.SetCornerRadius(size.y * 0.5f);
-    baseImage.SetRaycastTarget(false);
-
     SceneObject& o = CreateObject(name, &parent.transform());
     RectTransform& rt = RectTransform::Of(o);
     rt.SetAnchors(centre, centre);
     rt.SetSizeDelta(size);
     rt.SetAnchoredPosition({0, 0});
-    auto& img = o.AddComponent<Image>();
-    img.SetColor(face);
-    img.SetCornerRadius(size.y * 0.5f);
+    o.AddComponent<Image>().SetColor(Color{0, 0, 0, 0});  // the hit area
     o.AddComponent<Button>();
-    Label(o, "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
+    o.AddComponent<CanvasGroup>();  // fades the whole button while it is unavailable
+
+    Image& base = Panel(o, "Base", Color{face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, face.a}, size.y * 0.5f);
+    base.rectTransform()->SetAnchoredPosition({0, -kDepth});
+    Image& top = Panel(o, "Face", face, size.y * 0.5f);
+    Label(top.gameObject(), "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
+
     auto& button = o.AddComponent<HyperCasualButton>();
-    button.m_ButtonImage = Ref<Image>(img);
+    button.m_ButtonImage = Ref<Image>(top);
     button.m_Animate = true;
     button.m_Type = HyperCasualButton::AnimationType::DISPLCE;
     button.m_DisplaceDistance = kDepth;
+    button.m_DisplaceRect = Ref<RectTransform>(top.rectTransform());
     return button;
 }
 
@@ -107,7 +103,6 @@ public:
     Ref<Hud> hud;
     Ref<TextLabel> level, hint, tips;
     Ref<HyperCasualButton> tipsButton;
-    Ref<Image> tipsFace;
 
 protected:
     // The hint shows each time the HUD is enabled and goes at the first touch on the table.
@@ -124,7 +119,7 @@ protected:
             m_TipsEnabled = h->TipsButtonEnabled;
             b->SetButtonStatus(m_TipsEnabled);
             // Without sprites of its own, an unavailable button shows as faded.
-            if (Image* face = tipsFace.get()) face->SetAlpha(m_TipsEnabled ? 1.0f : 0.45f);
+            if (auto* group = b->GetComponent<CanvasGroup>()) group->SetAlpha(m_TipsEnabled ? 1.0f : 0.45f);
         }
     }
 
@@ -174,7 +169,6 @@ void BuildHud(SceneObject& view, Hud& hud) {
     presenter.hint = Ref<TextLabel>(hint);
     presenter.tips = Ref<TextLabel>(tips);
     presenter.tipsButton = Ref<HyperCasualButton>(tipsButton);
-    presenter.tipsFace = tipsButton.m_ButtonImage;
 }
 
 void BuildResult(SceneObject& view, const char* title, const char* line, float delay, std::function<void()> action,

@@ -141,6 +141,23 @@ TEST_F(ControlsTest, AButtonItsViewMovedIsReleasedWhereItWasPressed) {
     EXPECT_EQ(b.GetComponent<RectTransform>()->anchoredPosition(), kRest);
 }
 
+TEST_F(ControlsTest, AFaceOfItsOwnSinksWhileTheElementStays) {
+    auto& b = MakeButton<HyperCasualButton>("Next", kRest);
+    SceneObject& face = CreateObject("Face", &b.transform());
+    RectTransform& faceRect = RectTransform::Of(face);
+    b.m_Animate = true;
+    b.m_Type = AT::DISPLCE;
+    b.m_DisplaceRect = Ref<RectTransform>(faceRect);
+    b.SetEnabled(false);  // authored before it is enabled, as a layout does
+    b.SetEnabled(true);
+    const Vec2 centre = PointerAt(b);
+    Pointer(PA::Down, centre);
+    EXPECT_EQ(faceRect.anchoredPosition(), (Vec2{0, -10}));
+    EXPECT_EQ(b.GetComponent<RectTransform>()->anchoredPosition(), kRest) << "the hit area stays";
+    Pointer(PA::Up, centre);
+    EXPECT_EQ(faceRect.anchoredPosition(), (Vec2{0, 0}));
+}
+
 struct Probe : Component {
     std::string name;
     std::vector<std::string>* calls = nullptr;

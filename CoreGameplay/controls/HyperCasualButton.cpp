@@ -35,7 +35,7 @@ void HyperCasualButton::OnEnable() {
     button->onPointerUp.AddListener(this, &HyperCasualButton::OnPointerUp);
     button->SetTransition(Button::Transition::None);
     m_Subscribed = m_Button;
-    m_Rect = Ref<RectTransform>(GetComponent<RectTransform>());
+    m_Rect = m_DisplaceRect ? m_DisplaceRect : Ref<RectTransform>(GetComponent<RectTransform>());
     if (RectTransform* rect = m_Rect.get()) {
         const Vec2 p = rect->anchoredPosition();
         m_CurrentPosition = {p.x, p.y, 0};

@@ -47,6 +47,9 @@ public:
     AnimationType m_Type = AnimationType::SPRITE_CHANGE;
     /// UI units the element moves down while pressed (DISPLCE).
     float m_DisplaceDistance = 10;
+    /// What DISPLCE moves when it should not be the whole element (a face that sinks onto its
+    /// base while the element itself, its hit area, stays put); unset, the element itself.
+    Ref<RectTransform> m_DisplaceRect;
 
     /// Appends an action; it runs after every later click, in subscription order.
     ActionId AddListener(std::function<void()> action) { return m_Action.AddListener(std::move(action)); }
