@@ -54,10 +54,13 @@ LoadingScreen& BuildLoadingScreen(SceneObject& layer) {
     Image& arc = Picture(spinner, "Arc", "spinner", {0.5f, 0.5f}, {180, 180}, kGold);
     TextLabel& label = Label(root, "Text", "Loading", 50, kInk, {0.1f, 0.39f}, {0.9f, 0.43f});
     view.m_Image = Ref<SceneObject>(spinner);
-    view.m_Delay = 0.45f;
-    // The level appears from under the fading screen.
-    view.m_AnimationObjects = {{{Fade(backdrop.gameObject(), 0, 1, 0.3f), Fade(arc.gameObject(), 0, 1, 0.3f),
-                                 Fade(label.gameObject(), 0, 1, 0.3f)},
+    view.m_Delay = 0.55f;
+    // The screen stands at once; on leaving, it lifts like a curtain off the level loaded behind it
+    // while the spinner and its label shrink away.
+    SceneObject& back = backdrop.gameObject();
+    view.m_AnimationObjects = {{{EntryOnly(Slide(back, Dir::Up, Dir::Up, 0.01f)),
+                                 ExitOnly(Slide(back, Dir::Up, Dir::Up, 0.5f, Ease::StrongEaseOut, Ease::StrongEaseIn)),
+                                 Pop(arc.gameObject(), 0.3f, 0.3f), Pop(label.gameObject(), 0.3f, 0.3f)},
                                 false}};
     return view;
 }
