@@ -74,7 +74,7 @@ HeartsCountControler& BuildHeartsCountControler(SceneObject& layer) {
     auto& view = AddView<HeartsCountControler>(layer, "HeartsCountControler");
     SceneObject& card = CardScreen(view, {0.12f, 0.36f}, {0.88f, 0.64f}, 0.35f);
     Label(card, "Title", "OUT OF HEARTS", 72, kGold, {0.05f, 0.78f}, {0.95f, 0.95f}, true);
-    Picture(card, "Heart", "heart", {0.4f, 0.6f}, {110, 110});
+    Picture(card, "Heart", "heart", {0.4f, 0.6f}, {110, 110}, kHeart);
     view.m_HeartsText = Ref<TextLabel>(Label(card, "HeartsText", "x0", 64, kInk, {0.48f, 0.52f}, {0.7f, 0.68f}, true));
     view.m_TimerText = Ref<TextLabel>(Label(card, "TimerText", "", 48, kInk, {0.05f, 0.34f}, {0.95f, 0.46f}));
     view.m_BackButton = Ref<ScreenButton>(MakeButton(card, "BackButton", "BACK", {0.5f, 0.16f}, {380, 120}, kInk));

@@ -11,13 +11,12 @@ UniversalView& BuildUniversalView(SceneObject& layer) {
     auto& view = AddView<UniversalView>(layer, "UniversalView");
     SceneObject& bar = Element(view.gameObject(), "Bar", {0, 1}, {1, 1}, {0, -150}, {0, 0});
     SceneObject& stars = Box(bar, "Stars", {0.2f, 0.5f}, {300, 100});
-    Image& starPill = Panel(stars, "Pill", kDeep.WithAlpha(0.8f), 50, false);
-    (void)starPill;
-    Picture(stars, "Icon", "star", {0.2f, 0.5f}, {76, 76});
+    Panel(stars, "Pill", kDeep.WithAlpha(0.8f), 50, false);
+    Picture(stars, "Icon", "star", {0.2f, 0.5f}, {76, 76}, kGold);
     view.m_StarCountText = Ref<TextLabel>(Label(stars, "StarCountText", "x0", 52, kInk, {0.38f, 0}, {0.95f, 1}, true));
     SceneObject& hearts = Box(bar, "Hearts", {0.8f, 0.5f}, {300, 100});
     Panel(hearts, "Pill", kDeep.WithAlpha(0.8f), 50, false);
-    Picture(hearts, "Icon", "heart", {0.2f, 0.5f}, {76, 76});
+    Picture(hearts, "Icon", "heart", {0.2f, 0.5f}, {76, 76}, kHeart);
     view.m_HeartCountText = Ref<TextLabel>(Label(hearts, "HeartCountText", "x0", 52, kInk, {0.38f, 0}, {0.95f, 1}, true));
     // Shorter than the menus' delays: the strip is off before a menu shows it again.
     view.m_Delay = 0.4f;
@@ -89,7 +88,7 @@ PopUpView& BuildPopUpView(SceneObject& layer) {
     SceneObject& card = Element(root, "Card", {0.12f, 0.34f}, {0.88f, 0.66f});
     Panel(card, "Face", kNight.WithAlpha(0.97f), 48);
     view.m_Image = Ref<Image>(Picture(card, "Image", "star", {0.5f, 0.7f}, {220, 220}));
-    Picture(card, "PriceStar", "star", {0.36f, 0.43f}, {70, 70});
+    Picture(card, "PriceStar", "star", {0.36f, 0.43f}, {70, 70}, kGold);
     view.m_ValueText = Ref<TextLabel>(Label(card, "ValueText", "0", 64, kInk, {0.42f, 0.37f}, {0.72f, 0.49f}, true));
     view.m_ActionButton = Ref<ScreenButton>(MakeButton(card, "ActionButton", "UNLOCK", {0.5f, 0.2f}, {400, 120}));
     view.m_BackButton = Ref<ScreenButton>(MakeButton(card, "BackButton", "\u2715", {0.9f, 0.9f}, {100, 100}, kInk));
