@@ -14,7 +14,7 @@ SceneObject& CardScreen(View& view, Vec2 cardMin, Vec2 cardMax, float delay) {
     SceneObject& root = view.gameObject();
     Image& shade = Panel(root, "Shade", kShade);
     SceneObject& card = Element(root, "Card", cardMin, cardMax);
-    Panel(card, "Face", kNight.WithAlpha(0.96f), 48);
+    Panel(card, "Face", kCard, 48);
     view.m_Delay = delay;
     view.m_AnimationObjects = {{{Fade(shade.gameObject(), 0, kShade.a, 0.25f), Pop(card, 0.6f, 0.35f)}, false}};
     return card;

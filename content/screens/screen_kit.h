@@ -16,6 +16,7 @@ inline const Color kNight = Color::RGBA(14, 38, 44);
 inline const Color kDeep = Color::RGBA(8, 24, 30);
 inline const Color kTeal = Color::RGBA(47, 163, 154);
 inline const Color kHeart = Color::RGBA(236, 84, 92);
+inline const Color kCard = Color::RGBA(28, 66, 74);
 inline const Color kShade{0, 0, 0, 0.55f};
 
 using Dir = View::MoveDirection;

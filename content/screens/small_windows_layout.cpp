@@ -69,7 +69,7 @@ InstructionsWindow& BuildInstructionsWindow(SceneObject& layer) {
     SceneObject& root = view.gameObject();
     Image& shade = Panel(root, "Shade", kShade);
     SceneObject& card = Element(root, "Card", {0.08f, 0.3f}, {0.92f, 0.72f});
-    Panel(card, "Face", kNight.WithAlpha(0.97f), 48);
+    Panel(card, "Face", kCard, 48);
     Label(card, "Title", "HOW TO PLAY", 76, kGold, {0.05f, 0.82f}, {0.95f, 0.95f}, true);
     Label(card, "Body",
           "Drag anywhere on the table to turn the cue around the white ball. Release to strike. "
@@ -86,7 +86,7 @@ PopUpView& BuildPopUpView(SceneObject& layer) {
     SceneObject& root = view.gameObject();
     Image& shade = Panel(root, "Shade", kShade);
     SceneObject& card = Element(root, "Card", {0.12f, 0.34f}, {0.88f, 0.66f});
-    Panel(card, "Face", kNight.WithAlpha(0.97f), 48);
+    Panel(card, "Face", kCard, 48);
     view.m_Image = Ref<Image>(Picture(card, "Image", "star", {0.5f, 0.7f}, {220, 220}));
     Picture(card, "PriceStar", "star", {0.36f, 0.43f}, {70, 70}, kGold);
     view.m_ValueText = Ref<TextLabel>(Label(card, "ValueText", "0", 64, kInk, {0.42f, 0.37f}, {0.72f, 0.49f}, true));
