@@ -40,6 +40,7 @@ Template GameManagerTemplate(const FlowEvents& ev, std::weak_ptr<GameSettings> s
                 gm.endlessLevelSettings = std::make_shared<LevelSettings>();
                 gm.levelCompleteDelay = 1.0f;
                 gm.gameOverDelay = 1.0f;
+                gm.useHearts = true;  // a lost level costs a heart
             }};
 }
 

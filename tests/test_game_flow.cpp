@@ -198,16 +198,16 @@ TEST_F(FlowTest, TheMainMenuLoopRunsOnRaisedEvents) {
          [&] {
              EXPECT_TRUE(levelLoaded());
              EXPECT_EQ(flow.ActiveScene(), scenes::GetSceneByPath(kLevelScene));
-             EXPECT_EQ(hud.Level, 1) << "SetLevel with the stored current level";
+             EXPECT_EQ(hud.Level(), 1) << "SetLevel with the stored current level";
              EXPECT_TRUE(flow.IsPlaying());
-             hud.Level = -100;  // to see whether the next entry into play sets the level again
+             hud.SetLevel(-100);  // to see whether the next entry into play sets the level again
          }},
         {"pause", [&] { hud.m_PauseEvent->Raise(); }, {"PauseState"}, [] {}},
         {"restart through the pause menu", [] { Ui().GetView<PauseMenu>()->m_ContinueEvent->Raise(); },
          {"UnloadSceneState", "LoadSceneState", "GamePlayState"},
          [&] {
              EXPECT_TRUE(levelLoaded());
-             EXPECT_EQ(hud.Level, -100) << "a restart plays the same set-up, without SetLevel";
+             EXPECT_EQ(hud.Level(), -100) << "a restart plays the same set-up, without SetLevel";
          }},
         {"win", [&] { flow.WinEvent()->Raise(); }, {"LevelCompleteState"},
          [] { EXPECT_EQ(SaveManager::LevelProgress(), 1) << "level 0 completed at progress 0"; }},
@@ -215,7 +215,7 @@ TEST_F(FlowTest, TheMainMenuLoopRunsOnRaisedEvents) {
          {"UnloadSceneState", "LoadSceneState", "GamePlayState"},
          [&] {
              EXPECT_TRUE(levelLoaded());
-             EXPECT_EQ(hud.Level, 1) << "the cleared level is set up again";
+             EXPECT_EQ(hud.Level(), 1) << "the cleared level is set up again";
          }},
         {"loss", [&] { flow.LooseEvent()->Raise(); }, {"GameOverState"}, [&] { EXPECT_FALSE(flow.IsPlaying()); }},
         {"exit to the menu", [] { Ui().GetView<GameOverScreen>()->m_ExitEvent->Raise(); },

@@ -41,7 +41,10 @@ public:
         scenes::RegisterScene("test/progress", [setup](Scene&) {
             CreateObject("Save").AddComponent<SaveManager>();
             SceneObject& ui = CreateObject("UI");
-            CreateObject("Hud", &ui.transform()).AddComponent<Hud>();
+            SceneObject& hud = CreateObject("Hud", &ui.transform());
+            SceneObject& tips = CreateObject("TipsButton", &hud.transform());
+            tips.AddComponent<Button>();
+            hud.AddComponent<Hud>().m_TipsButton = Ref<ScreenButton>(tips.AddComponent<ScreenButton>());
             ui.AddComponent<UIManager>();
             SceneObject& level = CreateObject("Level");
             auto settings = std::make_shared<LevelSettings>();
@@ -150,7 +153,7 @@ TEST(WinStreakTest, AWinAboveUnlockedLevelTenRaisesItOnceAndAnyLossClearsIt) {
 TEST(TipsTest, EachCallRevealsOneMoreTipUntilAllAreShown) {
     Progress p({.tips = {"Aim left of the ball", "Bank off the top rail", "Try 12.5\u00B0"}});
     Hud& hud = Progress::TheHud();
-    EXPECT_TRUE(hud.TipsButtonEnabled) << "a level with tips offers them";
+    EXPECT_TRUE(hud.EnableTipsButton()) << "a level with tips offers them";
     struct Step {
         std::vector<std::string> shown;
         bool buttonAfter;
@@ -162,11 +165,11 @@ TEST(TipsTest, EachCallRevealsOneMoreTipUntilAllAreShown) {
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(testing::Message() << "call " << i + 1);
-        hud.SetTipsButtonEnabled(true);  // whatever the button was, the call sets it again
+        hud.EnableTipsButton(true);  // whatever the button was, the call sets it again
         Progress::Level().SetTips();
-        EXPECT_EQ(hud.TipsTotal, 3);
-        EXPECT_EQ(hud.TipsShown, steps[i].shown);
-        EXPECT_EQ(hud.TipsButtonEnabled, steps[i].buttonAfter);
+        EXPECT_EQ(hud.TipsTotal(), 3);
+        EXPECT_EQ(hud.ShownTips(), steps[i].shown);
+        EXPECT_EQ(hud.EnableTipsButton(), steps[i].buttonAfter);
     }
     EXPECT_EQ(Progress::Level().TipsCount(), 3);
 }
@@ -174,10 +177,10 @@ TEST(TipsTest, EachCallRevealsOneMoreTipUntilAllAreShown) {
 TEST(TipsTest, ALevelWithoutTipsOffersNone) {
     Progress p;
     Hud& hud = Progress::TheHud();
-    EXPECT_FALSE(hud.TipsButtonEnabled);
+    EXPECT_FALSE(hud.EnableTipsButton());
     Progress::Level().SetTips();
-    EXPECT_TRUE(hud.TipsShown.empty());
-    EXPECT_FALSE(hud.TipsButtonEnabled);
+    EXPECT_TRUE(hud.ShownTips().empty());
+    EXPECT_FALSE(hud.EnableTipsButton());
 }
 
 }  // namespace

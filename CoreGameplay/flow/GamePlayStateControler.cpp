@@ -13,6 +13,7 @@
 #include "CoreGameplay/flow/PauseState.h"
 #include "CoreGameplay/flow/ShopState.h"
 #include "CoreGameplay/flow/UnloadSceneState.h"
+#include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
@@ -175,8 +176,14 @@ Routine GamePlayStateControler::SwirtchState(AbstractGameState* gameState) {
 
 void GamePlayStateControler::SetLevel(int level) {
     if (!m_GameManager) throw std::runtime_error("No Game Manager Found");
+    // Past the last shipped level the last table plays: it is stored and named as what it is.
+    if (const int count = m_GameManager->LevelCount; count > 0 && level >= count) {
+        log::Info("SetLevel: level ", level, " is past the last level, playing ", count - 1);
+        level = count - 1;
+        if (SaveManager::Instance() && SaveManager::CurrentLevel() > level) SaveManager::SetCurrentLevel(level);
+    }
     if (UIManager* ui = UIManager::Instance()) {
-        if (Hud* hud = ui->GetView<Hud>()) hud->Level = level + 1;
+        if (Hud* hud = ui->GetView<Hud>()) hud->SetLevel(level + 1);
         else log::Error("SetLevel: no Hud view to show level ", level + 1);
     } else {
         log::Error("No UI Manager Found: the HUD's level number is not set");

@@ -1,5 +1,7 @@
 #include "CoreGameplay/flow/LevelCompleteState.h"
 
+#include <limits>
+
 #include "CoreGameplay/feedback/AudioManager.h"
 #include "CoreGameplay/flow/GamePlayStateControler.h"
 #include "CoreGameplay/save/SaveManager.h"
@@ -22,8 +24,12 @@ void LevelCompleteState::Preload(float& delay) {
 
 void LevelCompleteState::EnterState() {
     StartListening();
-    // The endless run (-1) never reaches the progress, which starts at 0.
-    if (SaveManager::CurrentLevel() >= SaveManager::LevelProgress()) SaveManager::SetLevelProgress(SaveManager::LevelProgress() + 1);
+    // The endless run (-1) never reaches the progress, which starts at 0. The progress names a
+    // level to play, so it stops at the last one shipped.
+    const AbstractGameManager* gm = StateControler->GameManager();
+    const int last = gm && gm->LevelCount > 0 ? gm->LevelCount - 1 : std::numeric_limits<int>::max();
+    if (SaveManager::CurrentLevel() >= SaveManager::LevelProgress() && SaveManager::LevelProgress() < last)
+        SaveManager::SetLevelProgress(SaveManager::LevelProgress() + 1);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(SoundID::LevelComplete);
     else log::Error("No Audio Manager Found: level-complete sound not played");
 }

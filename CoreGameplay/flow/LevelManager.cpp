@@ -82,10 +82,11 @@ void LevelManager::Start() {
         ShowView<Hud>();
         // On its own the level has no state machine to number the HUD: it does so itself.
         if (UIManager* ui = UIManager::Instance())
-            if (Hud* hud = ui->GetView<Hud>(); hud && levelIndex >= 0) hud->Level = levelIndex + 1;
+            if (Hud* hud = ui->GetView<Hud>(); hud && levelIndex >= 0) hud->SetLevel(levelIndex + 1);
     }
     levelComplete = false;
     levelFailed = false;
+    failReason = LossReason::None;
     if (Inventory* inv = Inventory::Instance()) {
         inv->SetBallCount(0);
         inv->SetShotsCount(0);
@@ -129,9 +130,10 @@ void LevelManager::OnLevelComplete() {
     analytics::Progression(analytics::ProgressionStatus::Complete, std::to_string(SaveManager::CurrentLevel()) + " - Complete");
 }
 
-void LevelManager::OnLevelFailed() {
+void LevelManager::OnLevelFailed(LossReason reason) {
     if (levelComplete || levelFailed) return;
     levelFailed = true;
+    failReason = reason;
     log::Trace("loss level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
     SaveManager::SetLevelWinStreak(0);
     if (customPlay) {
@@ -164,7 +166,7 @@ void LevelManager::SetTips() {
 
 void LevelManager::EnableTipsButton(bool on) {
     if (UIManager* ui = UIManager::Instance())
-        if (Hud* hud = ui->GetView<Hud>()) hud->SetTipsButtonEnabled(on);
+        if (Hud* hud = ui->GetView<Hud>()) hud->EnableTipsButton(on);
 }
 
 void LevelManager::CheckClick() {

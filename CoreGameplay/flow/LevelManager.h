@@ -2,6 +2,7 @@
 // Decides a level's fate: a win when every object ball is pocketed, a loss on a foul or when the
 // table comes to rest without the win; whichever comes first holds. Reports achievements and
 // analytics, schedules advertising and reveals tips. One per level scene.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,15 @@
 namespace lumen {
 
 class AbstractGameManager;
+
+/// Why a level was lost; the game-over screen tells the player.
+enum class LossReason : int32_t {
+    None = 0,                ///< not lost
+    TableAtRest = 1,         ///< every ball stopped without the win
+    CueBallPocketed = 2,
+    SupportingBallPocketed = 3,
+    BallOffTable = 4,        ///< an object ball crossed the table's border
+};
 
 class LevelManager : public AbstractSingleton<LevelManager> {
 public:
@@ -39,8 +49,10 @@ public:
 
     /// An object ball dropped in: wins once the pocketed count reaches the level's total.
     void OnLevelComplete();
-    /// A foul or the table at rest without the win: the level is lost (once).
-    void OnLevelFailed();
+    /// A foul or the table at rest without the win: the level is lost (once, for the first
+    /// reason reported).
+    void OnLevelFailed(LossReason reason = LossReason::TableAtRest);
+    LossReason FailReason() const { return failReason; }
     void CheckLevelStatus();
     void SetLevel(std::shared_ptr<LevelSettings> settings) { levelSettings = std::move(settings); }
     /// Reveals the next tip.
@@ -66,6 +78,7 @@ private:
     std::shared_ptr<LevelSettings> levelSettings;
     bool levelComplete = false;
     bool levelFailed = false;
+    LossReason failReason = LossReason::None;
     int moveableCount = 0;
     int totalMoveableCount = 0;
     bool customPlay = false;

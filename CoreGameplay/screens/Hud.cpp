@@ -1,39 +1,177 @@
 #include "CoreGameplay/screens/Hud.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numeric>
 
 #include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/InstructionsWindow.h"
 #include "CoreGameplay/screens/PauseMenu.h"
+#include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/log.h"
+#include "platform/time.h"
 
 namespace lumen {
 
+namespace {
+
+SceneObject* ReadoutObject(const Ref<TextLabel>& text) {
+    TextLabel* label = text.get();
+    if (!label) return nullptr;
+    Transform* parent = label->transform().parent();
+    return parent ? &parent->gameObject() : &label->gameObject();
+}
+
+std::string Fixed2(float value) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.2f", static_cast<double>(value));
+    return out;
+}
+
+}  // namespace
+
 void Hud::OnEnable() {
-    EnableInstructions(true);
-    AddClickListener(m_TipsButton.get(), this, &Hud::OnTipsButtonClicked);
-    AddClickListener(m_InstructionsButton.get(), this, &Hud::OnInstructionButtonClicked);
-    AddClickListener(m_RestartButton.get(), this, &Hud::OnRestartButtonClicked);
     AddClickListener(m_BackButton.get(), this, &Hud::OnBackButtonClicked);
+    AddClickListener(m_RestartButton.get(), this, &Hud::OnRestartButtonClicked);
+    AddClickListener(m_InstructionsButton.get(), this, &Hud::OnInstructionButtonClicked);
+    AddClickListener(m_TipsButton.get(), this, &Hud::OnTipsButtonClicked);
+    AddClickListener(m_PauseButton.get(), this, &Hud::OnPauseButtonClick);
+    AddClickListener(m_SettingsButton.get(), this, &Hud::OnSettingsButtonClick);
+    if (SceneObject* readout = ReadoutObject(m_RefreshRateText)) SetObjectStatus(*readout, !m_HideRefreshRate);
+    SetSkipDelay(false);
+    EnableInstructions(true);
+    HideTips();
+    // Tips revealed on this table (the player is back from the instructions or the settings)
+    // stay revealed: they were paid for.
+    if (const LevelManager* tipsLevel = m_TipsLevel.get(); tipsLevel && tipsLevel == LevelManager::Instance())
+        ShowTips(m_TipsTotal, m_Tips);
 }
 
 void Hud::OnDisable() {
-    RemoveClickListener(m_TipsButton.get(), this, &Hud::OnTipsButtonClicked);
-    RemoveClickListener(m_InstructionsButton.get(), this, &Hud::OnInstructionButtonClicked);
-    RemoveClickListener(m_RestartButton.get(), this, &Hud::OnRestartButtonClicked);
     RemoveClickListener(m_BackButton.get(), this, &Hud::OnBackButtonClicked);
+    RemoveClickListener(m_RestartButton.get(), this, &Hud::OnRestartButtonClicked);
+    RemoveClickListener(m_InstructionsButton.get(), this, &Hud::OnInstructionButtonClicked);
+    RemoveClickListener(m_TipsButton.get(), this, &Hud::OnTipsButtonClicked);
+    RemoveClickListener(m_PauseButton.get(), this, &Hud::OnPauseButtonClick);
+    RemoveClickListener(m_SettingsButton.get(), this, &Hud::OnSettingsButtonClick);
+}
+
+void Hud::SetLevel(int level) {
+    m_Level = level;
+    TextLabel* display = m_LevelDisplay.get();
+    if (!display) return;
+    if (level > 0) {
+        display->SetText(std::to_string(level));
+        return;
+    }
+    const int best = SaveManager::Instance() ? SaveManager::HighScore() : 0;
+    display->SetText(best > 0 ? "High Score: " + std::to_string(best) : std::string());
+}
+
+bool Hud::EnableInstructions() const {
+    const SceneObject* hint = m_InstructonObject.get();
+    return hint && hint->activeSelf();
+}
+
+void Hud::EnableInstructions(bool status) {
+    if (SceneObject* hint = m_InstructonObject.get()) SetObjectStatus(*hint, status);
+}
+
+bool Hud::EnableTipsButton() const {
+    const ScreenButton* button = m_TipsButton.get();
+    return button && button->gameObject().activeSelf();
+}
+
+void Hud::EnableTipsButton(bool status) {
+    if (ScreenButton* button = m_TipsButton.get()) SetObjectStatus(button->gameObject(), status);
+}
+
+void Hud::ShowTips(int totalCount, std::vector<std::string> text) {
+    m_Tips = std::move(text);
+    m_TipsTotal = totalCount;
+    m_TipsLevel = Ref<LevelManager>(LevelManager::Instance());
+    // The tips take the hint's place at the foot of the screen.
+    EnableInstructions(false);
+    TipsControler* panel = m_TipContainer.get();
+    if (!panel) return;
+    panel->EnableTips(true);
+    panel->SetTipText(m_Tips, totalCount);
+}
+
+void Hud::HideTips() {
+    if (TipsControler* panel = m_TipContainer.get()) panel->EnableTips(false);
+}
+
+void Hud::ShowTutorialObject(bool status) {
+    if (SceneObject* tutorial = m_TutorialObject.get()) SetObjectStatus(*tutorial, status);
+}
+
+void Hud::SetRefreshRate(float rate) {
+    const float larger = std::max(std::abs(rate), std::abs(m_RefreshRate));
+    const float tolerance = std::max(larger * 1e-6f, 8 * std::numeric_limits<float>::denorm_min());
+    if (std::abs(rate - m_RefreshRate) >= tolerance) m_RefreshRate = rate;
 }
 
 void Hud::Update() {
-    if (TextLabel* l = m_LevelDisplay.get()) l->SetText("LEVEL " + std::to_string(std::max(1, Level)));
-    if (SceneObject* hint = m_InstructonObject.get(); hint && hint->activeSelf() != InstructionsShown)
-        hint->SetActive(InstructionsShown);
-    if (TextLabel* l = m_TipText.get()) l->SetText(TipsShown.empty() ? std::string() : TipsShown.back());
-    SetButtonStatus(m_TipsButton.get(), TipsButtonEnabled);
+    if (!m_HideRefreshRate) UpdateRefreshRate(Time::UnscaledDeltaTime());
 }
 
-void Hud::OnTipsButtonClicked() {
-    if (LevelManager* level = LevelManager::Instance()) level->SetTips();
+void Hud::UpdateRefreshRate(float dt) {
+    // A frame of no time (a stalled clock) says nothing about the rate.
+    if (!(dt > 0)) return;
+    if (!m_HasRRList) {
+        m_RRList.clear();
+        m_HasRRList = true;
+    }
+    // Both steps count the same interval down, so a window spans about half a second; the step
+    // that resets it decides whether the window ends with an average or with a sample.
+    if (m_CurInterval > 0) {
+        m_CurInterval -= dt;
+        m_RRList.push_back(1 / dt);
+    } else {
+        m_CurInterval = 1;
+        if (!m_RRList.empty())
+            SetRefreshRate(std::accumulate(m_RRList.begin(), m_RRList.end(), 0.0f) / static_cast<float>(m_RRList.size()));
+        m_RRList.clear();
+        m_HasRRList = false;
+    }
+    if (m_CurInterval > 0) {
+        m_CurInterval -= dt;
+    } else {
+        m_StaticTFR = 1 / dt;
+        m_CurInterval = 1;
+    }
+    if (TextLabel* text = m_RefreshRateText.get())
+        text->SetText(Fixed2(m_RefreshRate) + " cfr: " + Fixed2(1 / dt) + " sfr:" + Fixed2(m_StaticTFR));
+}
+
+void Hud::Pause(bool forward, bool restart) {
+    if (UIManager* ui = UIManager::Instance())
+        if (PauseMenu* pause = ui->GetView<PauseMenu>()) {
+            pause->Forward = forward;
+            if (forward) pause->Restart = restart;
+        }
+    if (m_PauseEvent) m_PauseEvent->Raise();
+}
+
+void Hud::OnPauseButtonClick() { Pause(false, false); }
+
+void Hud::OnRestartButtonClicked() {
+    SetSkipDelay(true);
+    Pause(true, true);
+}
+
+void Hud::OnBackButtonClicked() {
+    SetSkipDelay(true);
+    Pause(true, false);
+}
+
+void Hud::OnSettingsButtonClick() {
+    float delay = 0;
+    if (UIManager* ui = UIManager::Instance()) ui->Show<SettingsMenu>(delay, true);
 }
 
 void Hud::OnInstructionButtonClicked() {
@@ -41,18 +179,9 @@ void Hud::OnInstructionButtonClicked() {
     if (UIManager* ui = UIManager::Instance()) ui->Show<InstructionsWindow>(delay, true);
 }
 
-void Hud::OnRestartButtonClicked() {
-    SetSkipDelay(true);
-    if (UIManager* ui = UIManager::Instance())
-        if (PauseMenu* pause = ui->GetView<PauseMenu>()) pause->Restart = true;
-    if (m_PauseEvent) m_PauseEvent->Raise();
-}
-
-void Hud::OnBackButtonClicked() {
-    SetSkipDelay(true);
-    if (UIManager* ui = UIManager::Instance())
-        if (PauseMenu* pause = ui->GetView<PauseMenu>()) pause->Restart = false;
-    if (m_PauseEvent) m_PauseEvent->Raise();
+void Hud::OnTipsButtonClicked() {
+    // A tip costs a rewarded video; its reward reveals the tip.
+    if (UIManager* ui = UIManager::Instance()) ui->ShowRewaredeVideoAd();
 }
 
 }  // namespace lumen

@@ -1,6 +1,8 @@
 #include "CoreGameplay/screens/PauseMenu.h"
 
+#include "CoreGameplay/feedback/AudioManager.h"
 #include "CoreGameplay/screens/LoadingScreen.h"
+#include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/time.h"
 
@@ -13,7 +15,21 @@ void SetLoadingSkipDelay(bool skip) {
 }
 }  // namespace
 
-void PauseMenu::OnEnable() { StartRoutine(_ResumeForward()); }
+void PauseMenu::OnEnable() {
+    AddClickListener(m_ContinueButton.get(), this, &PauseMenu::OnContinueClicked);
+    AddClickListener(m_QuitButton.get(), this, &PauseMenu::OnQuitClicked);
+    AddClickListener(m_SettingsButton.get(), this, &PauseMenu::OnSettingsButtonClick);
+    if (TextLabel* title = m_TitleText.get()) title->SetText(!Forward ? "PAUSED" : Restart ? "RESTARTING" : "LEAVING");
+    if (SceneObject* buttons = m_ButtonsObject.get()) SetObjectStatus(*buttons, !Forward);
+    if (Forward) StartRoutine(_ResumeForward());
+}
+
+void PauseMenu::OnDisable() {
+    RemoveClickListener(m_ContinueButton.get(), this, &PauseMenu::OnContinueClicked);
+    RemoveClickListener(m_QuitButton.get(), this, &PauseMenu::OnQuitClicked);
+    RemoveClickListener(m_SettingsButton.get(), this, &PauseMenu::OnSettingsButtonClick);
+    Forward = false;
+}
 
 Routine PauseMenu::_ResumeForward() {
     co_await WaitSeconds{Delay()};
@@ -33,6 +49,14 @@ void PauseMenu::OnQuitClicked() {
     SetLoadingSkipDelay(false);
     SetSkipDelay(false);
     if (m_QuitEvent) m_QuitEvent->Raise();
+}
+
+void PauseMenu::OnSettingsButtonClick() {
+    if (UIManager* ui = UIManager::Instance()) {
+        float delay = 0;
+        ui->Show<SettingsMenu>(delay, true);
+    }
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(SoundID::ButtonSound);
 }
 
 }  // namespace lumen

@@ -1,26 +1,46 @@
 #pragma once
-// The pause transition (a plain stand-in until the full pause menu arrives): after its delay it
-// restarts the level when Restart is set, otherwise it quits to the menu.
+// The pause transition. Opened by the HUD's pause button it waits for the player: continue,
+// quit or settings. Opened by the HUD's restart or back button (which set Restart and Forward
+// first) it carries that request out by itself after its Delay: continue (the level starts
+// again) when Restart is set, quit otherwise. Forward lasts one showing.
 #include <memory>
 
 #include "CoreGameplay/flow/AbstractGameEvent.h"
+#include "CoreGameplay/ui/ScreenButton.h"
 #include "CoreGameplay/ui/View.h"
 
 namespace lumen {
 
 class PauseMenu : public View {
 public:
+    // Authored.
+    Ref<ScreenButton> m_ContinueButton;
+    Ref<ScreenButton> m_QuitButton;
+    Ref<ScreenButton> m_SettingsButton;
     std::shared_ptr<AbstractGameEvent> m_ContinueEvent;  ///< ContinueEvent
     std::shared_ptr<AbstractGameEvent> m_QuitEvent;      ///< BackEvent
-    bool Restart = false;
+    /// The card's title, and the buttons' parent; both optional. While the menu carries out a
+    /// request the title says what is happening and the buttons are hidden.
+    Ref<TextLabel> m_TitleText;
+    Ref<SceneObject> m_ButtonsObject;
 
-    /// Restart: no spinner, no exit animation.
+    /// Set by the HUD before it raises the pause event: true from its restart button, false
+    /// from its back button.
+    bool Restart = false;
+    /// Set with Restart by the HUD's restart and back buttons: carry the request out after
+    /// Delay instead of waiting for the player. Cleared when the menu hides.
+    bool Forward = false;
+
+    /// Time scale 1; no spinner on the loading screen, no exit animation; raises continue.
     void OnContinueClicked();
-    /// Quit: the loading screen shows its spinner, the menu leaves with its exit animation.
+    /// Time scale 1; the loading screen spins, the menu leaves animated; raises quit.
     void OnQuitClicked();
+    /// The settings menu, kept in the history; plays the button sound.
+    void OnSettingsButtonClick();
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Routine _ResumeForward();

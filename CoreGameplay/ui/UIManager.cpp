@@ -167,8 +167,9 @@ void UIManager::Update() {
 }
 
 void UIManager::ShowRewaredeVideoAd() {
-    // The ads manager of this build serves no rewarded video yet.
-    log::Info("UIManager: no rewarded video available");
+    // The ads manager of this build serves no rewarded video yet: the reward comes at once.
+    log::Info("UIManager: no rewarded video available, reward granted");
+    Reward();
 }
 
 void UIManager::Reward() {

@@ -24,5 +24,6 @@ PauseMenu& BuildPauseMenu(SceneObject& layer, const FlowEvents& events);
 LevelCompleteScreen& BuildLevelCompleteScreen(SceneObject& layer, const FlowEvents& events);
 GameOverScreen& BuildGameOverScreen(SceneObject& layer, const FlowEvents& events);
 HeartsCountControler& BuildHeartsCountControler(SceneObject& layer);
+SettingsMenu& BuildSettingsMenu(SceneObject& layer);
 
 }  // namespace lumen::content

@@ -46,7 +46,7 @@ Routine Stick::_EnableStick() {
         log::Error("No Level Manager Found");
         co_return;
     }
-    if (!level->LevelComplete()) level->OnLevelFailed();
+    if (!level->LevelComplete()) level->OnLevelFailed(LossReason::TableAtRest);
 }
 
 void Stick::Initialize() {

@@ -72,7 +72,7 @@ void AbstractBall::OnTriggerEnter2D(Collider2D& other) {
 
 void Ball::OnKindTrigger(Collider2D& trigger) {
     if (!trigger.gameObject().CompareTag("Border")) return;
-    if (LevelManager* level = LevelManager::Instance()) level->OnLevelFailed();
+    if (LevelManager* level = LevelManager::Instance()) level->OnLevelFailed(LossReason::BallOffTable);
     else log::Error("No Level Manager Found");
 }
 

@@ -43,11 +43,12 @@ void AbstractPocket::OnTriggerEnter2D(Collider2D& other) {
     Physics2D::IgnoreCollision(other, *ring, false);
     if (Collider2D* trigger = pocketTrigger.get()) trigger->SetEnabled(false);
     SceneObject& ballObject = other.gameObject();
-    const bool foul = ballObject.GetComponent<Cue>() || ballObject.GetComponent<SupportingBall>();
+    const bool cueBall = ballObject.GetComponent<Cue>() != nullptr;
+    const bool foul = cueBall || ballObject.GetComponent<SupportingBall>();
     LevelManager* level = LevelManager::Instance();
     if (!level) log::Error("No Level Manager Found");
     if (foul) {
-        if (level) level->OnLevelFailed();
+        if (level) level->OnLevelFailed(cueBall ? LossReason::CueBallPocketed : LossReason::SupportingBallPocketed);
         if (auto* camera = CameraManager::Instance()) camera->Shake();
         if (auto* haptics = HapticManager::Instance()) haptics->Haptics(HapticManager::HapticsType::FAILURE);
     } else {

@@ -221,6 +221,18 @@ std::shared_ptr<Sprite> StarSprite() {
     return Finish("star", c);
 }
 
+// A tick with round ends, for the level-complete badge.
+std::shared_ptr<Sprite> Checkmark() {
+    Canvas c(128, 128, kPpu);
+    const Vec2 a{-0.29f, 0.01f}, b{-0.09f, -0.2f}, e{0.3f, 0.22f};
+    const float half = 0.075f;
+    c.Paint([&](Vec2 p, float& cov) {
+        cov = Cover(std::min(SdSegment(p, a, b), SdSegment(p, b, e)) - half, c.px());
+        return kWhite;
+    });
+    return Finish("checkmark", c);
+}
+
 // A loading spinner: a white ring that fades away along its length behind a bright head at
 // three o'clock (turn it to spin); the fade runs clockwise from the head.
 std::shared_ptr<Sprite> Spinner() {
@@ -382,6 +394,7 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
     if (name == "panel") return RoundedRect("panel", 256, 40.0f, true);
     if (name == "star") return StarSprite();
     if (name == "heart") return Heart();
+    if (name == "checkmark") return Checkmark();
     if (name == "spinner") return Spinner();
     if (name == "spring") return Spring();
     if (name == "slide") return Slide();
@@ -394,7 +407,7 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
 
 std::vector<std::string> GeneratedNames() {
     return {"circle", "ring", "contact_marker", "arc", "ball_cue", "ball_object", "ball_support",
-            "pocket", "shadow", "stick", "rounded_rect", "panel", "star", "heart", "spinner", "spring", "slide",
+            "pocket", "shadow", "stick", "rounded_rect", "panel", "star", "heart", "checkmark", "spinner", "spring", "slide",
             "teleport", "wall", "rail", "background"};
 }
 
