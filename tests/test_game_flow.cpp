@@ -240,9 +240,12 @@ TEST_F(FlowTest, LevelCompleteRaisesTheProgressOnlyAtOrBeyondIt) {
     struct Case {
         int current, progress, after;
     };
-    const Case cases[] = {{3, 3, 4}, {1, 3, 3}, {-1, 0, 0}};
     GamePlayStateControler& flow = Start({});
     ASSERT_TRUE(RunUntil("MainMenuState"));
+    // The progress names a level to play: it stops at the last one shipped.
+    const int last = flow.GameManager()->LevelCount - 1;
+    ASSERT_GT(last, 3);
+    const Case cases[] = {{3, 3, 4}, {1, 3, 3}, {-1, 0, 0}, {last, last, last}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
         SaveManager::SetCurrentLevel(c.current);

@@ -19,8 +19,9 @@ void PauseMenu::OnEnable() {
     AddClickListener(m_ContinueButton.get(), this, &PauseMenu::OnContinueClicked);
     AddClickListener(m_QuitButton.get(), this, &PauseMenu::OnQuitClicked);
     AddClickListener(m_SettingsButton.get(), this, &PauseMenu::OnSettingsButtonClick);
-    if (TextLabel* title = m_TitleText.get()) title->SetText(!Forward ? "PAUSED" : Restart ? "RESTARTING" : "LEAVING");
-    if (SceneObject* buttons = m_ButtonsObject.get()) SetObjectStatus(*buttons, !Forward);
+    if (SceneObject* menu = m_MenuObject.get()) SetObjectStatus(*menu, !Forward);
+    if (SceneObject* notice = m_NoticeObject.get()) SetObjectStatus(*notice, Forward);
+    if (TextLabel* text = m_NoticeText.get(); text && Forward) text->SetText(Restart ? "Restarting" : "Back to the menu");
     if (Forward) StartRoutine(_ResumeForward());
 }
 

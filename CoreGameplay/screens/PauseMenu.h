@@ -19,10 +19,11 @@ public:
     Ref<ScreenButton> m_SettingsButton;
     std::shared_ptr<AbstractGameEvent> m_ContinueEvent;  ///< ContinueEvent
     std::shared_ptr<AbstractGameEvent> m_QuitEvent;      ///< BackEvent
-    /// The card's title, and the buttons' parent; both optional. While the menu carries out a
-    /// request the title says what is happening and the buttons are hidden.
-    Ref<TextLabel> m_TitleText;
-    Ref<SceneObject> m_ButtonsObject;
+    /// The menu card, and the notice shown instead while the menu carries out a request (its
+    /// text says which); all optional.
+    Ref<SceneObject> m_MenuObject;
+    Ref<SceneObject> m_NoticeObject;
+    Ref<TextLabel> m_NoticeText;
 
     /// Set by the HUD before it raises the pause event: true from its restart button, false
     /// from its back button.

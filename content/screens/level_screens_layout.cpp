@@ -87,12 +87,18 @@ Hud& BuildHud(SceneObject& layer, const FlowEvents& events) {
 PauseMenu& BuildPauseMenu(SceneObject& layer, const FlowEvents& events) {
     auto& view = AddView<PauseMenu>(layer, "PauseMenu");
     SceneObject& card = CardScreen(view, {0.14f, 0.34f}, {0.86f, 0.66f}, 0.45f);
-    view.m_TitleText = Ref<TextLabel>(Label(card, "Title", "PAUSED", 84, kGold, {0.05f, 0.77f}, {0.95f, 0.95f}, true));
-    SceneObject& buttons = Element(card, "Buttons", {0, 0}, {1, 1});
-    view.m_ButtonsObject = Ref<SceneObject>(buttons);
-    view.m_ContinueButton = Ref<ScreenButton>(MakeButton(buttons, "ContinueButton", "CONTINUE", {0.5f, 0.6f}, {470, 130}));
-    view.m_SettingsButton = Ref<ScreenButton>(MakeButton(buttons, "SettingsButton", "SETTINGS", {0.5f, 0.37f}, {470, 112}, kInk));
-    view.m_QuitButton = Ref<ScreenButton>(MakeButton(buttons, "QuitButton", "MENU", {0.5f, 0.15f}, {470, 112}, kInk));
+    Label(card, "Title", "PAUSED", 84, kGold, {0.05f, 0.77f}, {0.95f, 0.95f}, true);
+    view.m_ContinueButton = Ref<ScreenButton>(MakeButton(card, "ContinueButton", "CONTINUE", {0.5f, 0.6f}, {470, 130}));
+    view.m_SettingsButton = Ref<ScreenButton>(MakeButton(card, "SettingsButton", "SETTINGS", {0.5f, 0.37f}, {470, 112}, kInk));
+    view.m_QuitButton = Ref<ScreenButton>(MakeButton(card, "QuitButton", "MENU", {0.5f, 0.15f}, {470, 112}, kInk));
+    view.m_MenuObject = Ref<SceneObject>(card);
+    // While it restarts the level or leaves it, a short notice stands in for the menu.
+    SceneObject& notice = Element(view.gameObject(), "Notice", {0.2f, 0.47f}, {0.8f, 0.53f});
+    Panel(notice, "Face", kCard, 56, false);
+    view.m_NoticeText = Ref<TextLabel>(Label(notice, "NoticeText", "", 60, kGold, {0.06f, 0.1f}, {0.94f, 0.9f}, true));
+    view.m_NoticeObject = Ref<SceneObject>(notice);
+    notice.SetActive(false);
+    view.m_AnimationObjects[0].animationObjects.push_back(Pop(notice, 0.6f, 0.35f));
     view.m_ContinueEvent = events.next;
     view.m_QuitEvent = events.back;
     return view;
