@@ -4,10 +4,11 @@
 #include "CoreGameplay/feedback/CameraManager.h"
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/GameManager.h"
-#include "CoreGameplay/monetisation/AdsManager.h"
+#include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/services/GooglePlayGame.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "content/ad_page.h"
 #include "content/main_scene.h"
 #include "content/stand_in_screens.h"
 #include "game/levels/LevelData.h"
@@ -97,7 +98,8 @@ GameAssets& Assets() {
         ManagerTemplate<AudioManager>("AudioManager"),
         ManagerTemplate<HapticManager>("HapticManager"),
         ManagerTemplate<CameraManager>("CameraManager"),
-        ManagerTemplate<AdsManager>("AdsManager"),
+        AdsManagerTemplate(),
+        ManagerTemplate<IAPManager>("IAPManager"),
         ManagerTemplate<GooglePlayGame>("GooglePlayGame"),
         GameManagerTemplate(a.events, a.settings),
         UiTemplate(a.events),

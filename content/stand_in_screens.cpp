@@ -5,9 +5,11 @@
 
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/monetisation/AdsManager.h"
 #include "CoreGameplay/save/Inventory.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/ui/Views.h"
+#include "platform/dialog.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
 
@@ -138,8 +140,14 @@ void BuildHud(SceneObject& view, Hud& hud) {
                             {0, 0.025f}, {1, 0.065f});
     TextLabel& tips = Label(view, "Tip", "", 40, kGold, {0.03f, 0.855f}, {0.97f, 0.9f});
     Button& tipsButton = MakeButton(view, "Hint", "HINT", {0.86f, 0.935f}, {220, 96}, kGold);
+    // A tip costs a rewarded video (free with no-ads); without a video the player is told why.
     tipsButton.onClick.AddListener([] {
-        if (LevelManager* lm = LevelManager::Instance()) lm->SetTips();
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads) {
+            if (LevelManager* lm = LevelManager::Instance()) lm->SetTips();
+            return;
+        }
+        if (!ads->ShowRewardedAds()) dialog::ShowOneButton("No Video Yet", "Try again in a moment.", "Ok");
     });
     auto& presenter = view.AddComponent<HudPresenter>();
     presenter.hud = Ref<Hud>(hud);
