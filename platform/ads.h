@@ -60,7 +60,8 @@ struct SdkEvents {
     Signal<const AdInfo&> rewardedVideoAvailable;
     Signal<> rewardedVideoUnavailable;
     Signal<const AdError&, const AdInfo&> rewardedVideoShowFailed;
-    /// The video was watched to the end: once per such video, never for one closed early.
+    /// The video was watched to the end: once per such video, just before its close event;
+    /// never for one closed early.
     Signal<const Placement&, const AdInfo&> rewardedVideoRewarded;
     Signal<const Placement&, const AdInfo&> rewardedVideoClicked;
 

@@ -204,7 +204,11 @@ void AdsManager::ImpressionDataReadyEvent(const ads::ImpressionData& data) {
 }
 
 void AdsManager::RewardedVideoOnAdOpenedEvent(const ads::AdInfo& info) { AdLog("I got RewardedVideoOnAdOpenedEvent ", info.ToString()); }
-void AdsManager::RewardedVideoOnAdClosedEvent(const ads::AdInfo& info) { AdLog("I got RewardedVideoOnAdClosedEvent ", info.ToString()); }
+void AdsManager::RewardedVideoOnAdClosedEvent(const ads::AdInfo& info) {
+    AdLog("I got RewardedVideoOnAdClosedEvent ", info.ToString());
+    // The SDK reports the reward before the close: a video closed without one earned nothing.
+    m_OnReward = nullptr;
+}
 void AdsManager::RewardedVideoOnAdAvailable(const ads::AdInfo& info) { AdLog("I got RewardedVideoOnAdAvailable ", info.ToString()); }
 void AdsManager::RewardedVideoOnAdUnavailable() { AdLog("I got RewardedVideoOnAdUnavailable"); }
 

@@ -131,12 +131,19 @@ void OpenAd(AdsState& s, Kind kind) {
     s.watched = false;
     s.shown = Overlay(rewarded ? "rewarded video" : "interstitial", sandbox::detail::kAdOrder, palette::kNight);
     SceneObject& card = s.shown.Card("AdCard", {0.5f, 0.52f}, {900, 1180}, palette::kCard, 56);
-    s.shown.Label(card, "Badge", "AD \u00B7 SANDBOX", 40, palette::kMuted, 0.88f, 0.95f, true);
-    s.shown.Label(card, "Title", rewarded ? "Rewarded video" : "Interstitial", 96, palette::kGold, 0.66f, 0.78f, true);
+    s.shown.Label(card, "Badge", "AD \u00B7 SANDBOX", 40, palette::kMuted, 0.89f, 0.95f, true);
+    s.shown.Label(card, "Title", rewarded ? "Rewarded video" : "Interstitial", 96, palette::kGold, 0.73f, 0.83f, true);
     s.shown.Label(card, "Line", rewarded ? "Watch to the end to earn a tip" : "A test ad from the desktop sandbox", 44,
-                  palette::kInk, 0.56f, 0.62f);
+                  palette::kInk, 0.64f, 0.7f);
+    // The "creative": the game's own star, large.
+    SceneObject& art = sandbox::detail::Overlay::Child(card, "Creative", {0.2f, 0.27f}, {0.8f, 0.59f});
+    auto& picture = art.AddComponent<Image>();
+    picture.SetSprite(Sprite::Get("star"));
+    picture.SetPreserveAspect(true);
+    picture.SetColor(palette::kGold);
+    picture.SetRaycastTarget(false);
     TextLabel& status = s.shown.Label(card, "Status", rewarded ? "" : "Close the ad to play on", 56, palette::kInk,
-                                      0.36f, 0.44f, true);
+                                      0.1f, 0.18f, true);
     s.shown.PillButton(*s.shown.root(), "AdCloseButton", "CLOSE", {0.5f, 0.12f}, {420, 140}, palette::kGold,
                        palette::kNight, [] { CloseShown(); });
     if (rewarded) {

@@ -69,6 +69,12 @@ SceneObject& Overlay::Card(const char* name, Vec2 centre, Vec2 size, Color color
     return o;
 }
 
+SceneObject& Overlay::Child(SceneObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax) {
+    SceneObject& o = CreateObject(name, &parent.transform());
+    Place(o, anchorMin, anchorMax);
+    return o;
+}
+
 TextLabel& Overlay::Label(SceneObject& parent, const char* name, std::string text, float size, Color color,
                           float yMin, float yMax, bool bold) {
     SceneObject& o = CreateObject(name, &parent.transform());

@@ -43,6 +43,8 @@ public:
 
     /// A rounded card centred at `centre` (anchor fractions, y up) of `size` canvas units.
     SceneObject& Card(const char* name, Vec2 centre, Vec2 size, Color color, float radius = 40);
+    /// An empty child of `parent` spanning the anchor fractions.
+    static SceneObject& Child(SceneObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax);
     /// A one-line label across `parent` between the vertical anchor fractions.
     TextLabel& Label(SceneObject& parent, const char* name, std::string text, float size, Color color,
                      float yMin, float yMax, bool bold = false);
