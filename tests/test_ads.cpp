@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CoreGameplay/monetisation/AdsManager.h"
@@ -230,8 +231,9 @@ TEST_F(AdsTest, AnswersAfterTheManagerIsGoneOrAfterAFailedStartAreIgnored) {
 // The whole game, headless: a saved progress at an unlocked level, the first shot after the
 // first 120 s, and the trace of what follows the level's end.
 std::string PlayPastTheFirstInterval(int unlocked, double fill) {
-    const fs::path data = fs::temp_directory_path() / ("lumen-ads-test-" + std::to_string(unlocked) + "-" +
-                                                       std::to_string(static_cast<int>(fill * 10)));
+    // Named by process too: other checkouts may run the same test on this machine at once.
+    const fs::path data = fs::temp_directory_path() / ("lumen-ads-test-" + std::to_string(getpid()) + "-" +
+                                                       std::to_string(unlocked) + "-" + std::to_string(static_cast<int>(fill * 10)));
     fs::remove_all(data);
     {
         PreferenceStore store(data / "prefs.sqlite3");

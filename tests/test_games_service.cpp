@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CoreGameplay/services/GPGSIds_Android.h"
@@ -86,7 +87,7 @@ TEST_F(GamesServiceTest, TheExplicitLoginKeepsAFreshCodeOutOfTheLog) {
 }
 
 TEST_F(GamesServiceTest, EveryQualifyingWinReportsAgainAndAnsweredReportsAreAppendedToTheFile) {
-    const fs::path data = fs::temp_directory_path() / "lumen-games-service-test";
+    const fs::path data = fs::temp_directory_path() / ("lumen-games-service-test-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     {
