@@ -29,7 +29,9 @@ Overlay::Overlay(std::string kind, int sortingOrder, Color backdrop) : m_Kind(st
     shadeImage.SetColor(backdrop);
     shadeImage.SetRaycastTarget(backdrop.a > 0);  // a clear backdrop (the banner) lets presses through
     m_Root = Ref<SceneObject>(root);
-    TrackOverlay(root);
+    // A full-screen overlay keeps frames coming (it animates, it waits for a press); a banner
+    // (clear backdrop) is a still strip and does not.
+    if (backdrop.a > 0) TrackOverlay(root);
     log::Trace("overlay ", m_Kind, " shown");
 }
 
