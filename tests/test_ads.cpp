@@ -136,14 +136,18 @@ TEST_F(AdsTest, InterstitialsFallDueEvery120SecondsFromTheStartAndAShowClearsThe
 
     Run(3);
     ASSERT_TRUE(ads.InterstitialDue());
+    EXPECT_FALSE(sandbox::Busy()) << "nothing on screen, no answer on its way";
     ads.LoadInterstialAds();
+    EXPECT_TRUE(sandbox::Busy()) << "the load's answer is on its way";
     Run(1);  // loaded, reported ready, shown by the ready handler
     EXPECT_TRUE(AdOnScreen());
+    EXPECT_TRUE(sandbox::Busy()) << "an ad is on screen";
     EXPECT_FALSE(ads.InterstitialDue());
     EXPECT_EQ(AdEvents("show", "interstitial"), 1);
     EXPECT_TRUE(Click("AdCloseButton"));
     Run(0.1);
     EXPECT_FALSE(AdOnScreen());
+    EXPECT_FALSE(sandbox::Busy());
     EXPECT_EQ(Logged("[Ads] I got InterstitialOnAdClosedEvent"), 1);
 
     // The next one falls due at the next 120 s step from the start, not 120 s after the ad.
