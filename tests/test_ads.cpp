@@ -248,7 +248,7 @@ std::string PlayPastTheFirstInterval(int unlocked, double fill) {
     {
         // The main menu's play button, once the splash has gone.
         std::ofstream out(script);
-        out << R"([{"t": 3.0, "action": "down", "x": 540, "y": 1190}, {"t": 3.1, "action": "up", "x": 540, "y": 1190}])";
+        out << R"([{"t": 3.0, "action": "tap", "target": "StartButton"}])";
     }
     const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 136 --trace --data-dir " +
                             data.string() + " --script " + script.string() + " --shot 180 --release 125" +

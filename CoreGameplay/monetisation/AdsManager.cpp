@@ -1,8 +1,8 @@
 #include "CoreGameplay/monetisation/AdsManager.h"
 
-#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/monetisation/ConfigAsset.h"
 #include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/ui/UIManager.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -127,8 +127,8 @@ bool AdsManager::ShowRewardedVideo(std::function<void()> onReward) {
 bool AdsManager::ShowRewardedAds() {
     // The reward of the tips button: one more tip of the level being played.
     return ShowRewardedVideo([] {
-        if (LevelManager* level = LevelManager::Instance()) level->SetTips();
-        else log::Error("[Ads] Reward without a level to reveal a tip in");
+        if (UIManager* ui = UIManager::Instance()) ui->Reward();
+        else log::Error("No UI Manager Found");
     });
 }
 
@@ -170,11 +170,11 @@ void AdsManager::DestroyBanner() {
 }
 
 void AdsManager::ShowAdPage() {
-    if (SceneObject* page = m_AdPage.get(); page && !page->activeSelf()) page->SetActive(true);
+    if (UIManager* ui = UIManager::Instance()) ui->ShowAdPage(true);
 }
 
 void AdsManager::HideAdPage() {
-    if (SceneObject* page = m_AdPage.get(); page && page->activeSelf()) page->SetActive(false);
+    if (UIManager* ui = UIManager::Instance()) ui->ShowAdPage(false);
 }
 
 bool AdsManager::Applies(const char* event) const {

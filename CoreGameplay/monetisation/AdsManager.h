@@ -26,8 +26,6 @@ public:
     /// also sets it when no-ads is bought.
     bool DissableAds = false;
     float m_InterstialAdInterval = 120.0f;
-    /// The spinner page shown while an interstitial opens (optional).
-    Ref<SceneObject> m_AdPage;
 
     static constexpr const char* kRewardedPlacement = "RewardedVideoAd-iOS";
     static constexpr const char* kInterstitialPlacement = "Interstitial-iOS";
@@ -36,7 +34,8 @@ public:
     /// one closed early). With ads off it runs at once. False when no video is available (the
     /// failed show is recorded and nothing is granted): the caller can tell the player.
     bool ShowRewardedVideo(std::function<void()> onReward);
-    /// The HUD's tips request: a rewarded video whose reward reveals the level's next tip.
+    /// The HUD's tips request (UIManager::ShowRewaredeVideoAd): a rewarded video whose reward is
+    /// UIManager::Reward(), the level's next tip.
     bool ShowRewardedAds();
     /// True with ads off too (the reward then needs no video).
     bool IsRewardedVideoAvailable() const;
@@ -70,6 +69,8 @@ private:
     void Wire(Op&& op);
     void Subscribe();
     void Unsubscribe();
+    /// The UI manager's ad page, shown from the interstitial's show request until the SDK reports
+    /// it open (or failed, clicked, closed).
     void ShowAdPage();
     void HideAdPage();
     /// False (with the event logged as ignored) when the SDK failed to start.
