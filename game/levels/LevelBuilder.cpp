@@ -28,6 +28,12 @@ constexpr float kRail = 0.34f;          // rail width outside the felt
 constexpr float kBorderGap = 0.05f;     // border regions start this far outside the felt
 constexpr float kBallDamping = 1.2f;    // cloth: a full-speed shot rests in about 4 s
 constexpr float kStickGap = 0.08f;      // between the cue ball and the tip at rest
+// The physics stops a moving ball at its time of impact 0.015 units short of touching (three
+// times its linear slop) and resolves the bounce there: the line of centres of a real hit.
+constexpr float kImpactEarly = 0.015f;
+// Balls turn with fixed rotation, so friction between them would only throw the struck ball off
+// the line of centres: they slide on each other.
+constexpr float kBallFriction = 0.0f;
 
 template <class Kind>
 Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
@@ -43,7 +49,7 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     auto& col = o.AddComponent<CircleCollider2D>();
     col.SetRadius(kBallRadius);
     col.SetRestitution(0.92f);
-    col.SetFriction(0.05f);
+    col.SetFriction(kBallFriction);
     col.SetRestitutionThreshold(Physics2D::kBallRestitutionThreshold);
     const float d = kBallRadius * 2;
     SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, kShadowOffset);
@@ -310,8 +316,9 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.ballReferencePrefab = ContactMarker();
     input.shootReferencePrefab = AimMarker();
     input.linePrefab = PathSegment();
-    // The prediction casts the ball itself, so its contact marker sits where the cue ball will.
-    input.obstacleRadius = kBallRadius;
+    // The prediction casts the ball itself, so its contact marker sits where the cue ball will:
+    // a fast ball's contact is resolved at its time of impact, a little before the surfaces touch.
+    input.obstacleRadius = kBallRadius - kImpactEarly;
     input.virtualBallOffset = 0.0f;
     Stick& stick = MakeStick(cue);
     input.stick = Ref<Stick>(stick);

@@ -24,10 +24,10 @@ const Color kExitTint = Color::RGBA(150, 255, 236);
 
 SceneObject& Base(const ObstacleDef& d, const std::string& name, bool solid) {
     SceneObject& o = CreateObject(name);
-    if (solid) {
-        o.SetTag("Wall");
-        o.SetLayer(Layers::kHittable);
-    }
+    if (solid) o.SetTag("Wall");
+    // Everything that turns a ball is hittable, so the predicted path ends on it: solid ones
+    // bounce the ball, slides and teleporters (triggers) take it away.
+    o.SetLayer(Layers::kHittable);
     o.transform().SetPosition({d.position, 0});
     o.transform().SetEulerAngles({0, 0, d.rotation});
     if (d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL) {
