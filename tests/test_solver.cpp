@@ -11,7 +11,7 @@
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;

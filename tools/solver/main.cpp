@@ -12,7 +12,7 @@
 
 #include "game/aim/ShootReference.h"
 #include "game/levels/LevelBuilder.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 
