@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<int> level;
     std::optional<double> shot;
     std::optional<double> release;
+    std::optional<uint64_t> seed;
     bool help = false;
 };
 
