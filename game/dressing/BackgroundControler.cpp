@@ -16,7 +16,7 @@ std::optional<Color> BackgroundControler::ColorFor(const std::vector<Color>& col
 void BackgroundControler::Start() {
     if (SpriteRenderer* bg = _Background.get())
         if (auto c = ColorFor(_BackgroundColors, SaveManager::LevelProgress())) bg->SetColor(*c);
-    if (TextMesh* text = _TextObject.get()) text->SetText(std::to_string(SaveManager::CurrentLevel() + 1));
+    if (TextMesh* text = _TextObject.get()) text->SetText(std::to_string((levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel()) + 1));
 }
 
 }  // namespace lumen

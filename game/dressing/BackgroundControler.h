@@ -14,6 +14,8 @@ public:
     Ref<SpriteRenderer> _Background;   ///< optional: the table's background
     std::vector<Color> _BackgroundColors;
     Ref<TextMesh> _TextObject;         ///< the level number, on the table
+    /// The level this table plays (from 0) when the scene knows it; -1: the stored current level.
+    int levelIndex = -1;
 
     /// The colour for `progress` (wraps round the list; none when the list is empty).
     static std::optional<Color> ColorFor(const std::vector<Color>& colors, int progress);

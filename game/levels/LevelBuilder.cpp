@@ -10,7 +10,6 @@
 #include "game/aim/ShootReference.h"
 #include "game/dressing/BackgroundControler.h"
 #include "game/dressing/Circle.h"
-#include "game/dressing/SpriteShadow.h"
 #include "game/dressing/SpriteStretch.h"
 #include "game/levels/LevelSprites.h"
 #include "game/levels/ObstacleBuilder.h"
@@ -69,13 +68,12 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     return ball;
 }
 
-void MakeTable(const LevelData& l) {
+void MakeTable(const LevelData& l, int index) {
     const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
     SceneObject& table = CreateObject("Table");
     SpriteRenderer& frame = AddSprite(table, "Frame", "rounded_rect",
                                       {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f}, "Background", 0);
     frame.SetColor(Color::RGBA(92, 54, 30));
-    frame.gameObject().AddComponent<SpriteShadow>().m_ShadowOffset = {0.12f, -0.14f, 0};
     SpriteRenderer& felt = AddSprite(table, "Felt", "background", l.tableSize, "Background", 1);
     felt.SetColor(kFelt);
 
@@ -100,6 +98,7 @@ void MakeTable(const LevelData& l) {
     background._Background = Ref<SpriteRenderer>(felt);
     background._BackgroundColors = kFeltByProgress;
     background._TextObject = Ref<TextMesh>(numberText);
+    background.levelIndex = index;
 
     // Rails: one open chain per stretch of each side between its gaps.
     SceneObject& rails = CreateObject("Rails", &table.transform());
@@ -347,7 +346,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
-    MakeTable(l);
+    MakeTable(l, index);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
     for (const ObstacleDef& o : l.obstacles) MakeTrack(o.position, o.motion, o.amplitude);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/dressing/SpriteShadow.h"
 #include "game/levels/LevelSprites.h"
 #include "game/obstacles/Obstacle.h"
 #include "game/obstacles/SlideObstacle.h"
@@ -60,8 +61,12 @@ void BuildWall(const ObstacleDef& d, const std::string& name) {
     box.SetSize(d.size);
     box.SetRestitution(kWallRestitution);
     box.SetFriction(0.08f);
-    AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
-    AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);
+    SpriteRenderer& sprite = AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
+    if (d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL) {
+        AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);  // moves with it
+    } else {
+        sprite.gameObject().AddComponent<SpriteShadow>().m_ShadowOffset = kShadowOffset;  // placed once
+    }
     AddObstacle<Obstacle>(o, d);
 }
 
