@@ -3,6 +3,7 @@
 // take the ball; the marker never lies off the felt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,75 @@ TEST(PredictionTest, StruckBallFollowsTheDrawnSegmentFromThinToFullCuts) {
             EXPECT_NEAR(marker.y, contact.y, 0.03f);
         }
     }
+}
+
+TEST(PredictionTest, PathEndsWhereASlideOrTeleporterTakesTheBall) {
+    struct Case {
+        const char* name;
+        const char* obstacle;
+        float edge;  // y of the cue ball's centre when it first touches the obstacle
+    } cases[] = {
+        {"slide", R"({"kind": "slide", "x": 0, "y": 1, "width": 0.8, "height": 1.8, "rotation": -90, "speedMultiplier": 1})", 1 - 0.4f - 0.25f},
+        {"teleporter", R"({"kind": "teleport", "x": 0, "y": 1, "radius": 0.5, "exit": {"x": 2.5, "y": -4}})", 1 - 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Aimed t(Parse(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                         "balls": [{"x": 0, "y": 4}], "pockets": [{"x": 3.4, "y": 5.4}],
+                         "obstacles": [)" + std::string(c.obstacle) + "]}"));
+        Aimed::Aim(0);
+        EXPECT_NEAR(Aimed::Marker().transform().position().y, c.edge, 0.03f) << "the marker stops at the obstacle";
+        EXPECT_FALSE(Aimed::Segment(1).enabled()) << "no struck ball beyond it";
+        EXPECT_FALSE(Aimed::Segment(2).enabled()) << "no bounce off it";
+    }
+}
+
+TEST(PredictionTest, IdlePathFollowsASwingingWall) {
+    // The wall swings across the aim straight up; nobody touches the screen.
+    Aimed t(Parse(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 3, "y": 4}],
+                     "pockets": [{"x": 3.4, "y": 5.4}],
+                     "obstacles": [{"kind": "wall", "x": 0, "y": 1, "width": 1, "height": 0.3, "motion": "HORIZONTAL",
+                                    "amplitude": 2.5, "frequency": 2}]})"));
+    float lowest = 100, highest = -100;
+    for (int frame = 0; frame < 120; ++frame) {
+        t.engine.Frame();
+        const float y = Aimed::Marker().transform().position().y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+    }
+    EXPECT_LT(lowest, 1.0f) << "the path met the wall while it crossed";
+    EXPECT_GT(highest, 5.0f) << "and ran on to the top rail while it was away";
+}
+
+TEST(PredictionTest, ACueBallTooCloseForTheAimIsRefused) {
+    // The path starts one unit out from the cue ball: nothing may lie within 1.25 of it.
+    struct Case {
+        const char* what;
+        const char* members;
+        const char* names;
+    } cases[] = {
+        {"the bottom rail", R"("cue": {"x": 0, "y": -4.6}, "balls": [{"x": 0, "y": 2}])", "bottom rail"},
+        {"a ball", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": -1.7}])", "balls[0]"},
+        {"a wall", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}],
+                      "walls": [{"x": 1.5, "y": -3, "width": 0.6, "height": 0.3}])", "walls[0]"},
+        {"a swinging spring", R"("cue": {"x": 0, "y": -3}, "balls": [{"x": 0, "y": 2}],
+                      "obstacles": [{"kind": "spring", "x": 0, "y": 0, "motion": "VIRTICAL", "amplitude": 2.0, "speedMultiplier": 1}])",
+         "obstacles[0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "pockets": [{"x": 3, "y": 5}], )" +
+                                              std::string(c.members) + "}",
+                                          "close.json");
+        EXPECT_FALSE(r.level);
+        EXPECT_EQ(r.error.rfind("close.json: cue: ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.names), std::string::npos) << r.error;
+    }
+    // Just clear of the rail is fine.
+    EXPECT_TRUE(levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "pockets": [{"x": 3, "y": 5}],
+                                       "cue": {"x": 0, "y": -4.25}, "balls": [{"x": 0, "y": 2}]})",
+                                   "clear.json")
+                    .level);
 }
 
 }  // namespace

@@ -96,7 +96,12 @@ TEST(SolverTest, EveryShippedLevelHasAWinningAngle) {
 
 TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     levels::DefineLayers();
-    const levels::LevelData level = Load(fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json");
+    // The golden ball straight up from the cue ball, the pocket straight beyond it.
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    const levels::LevelData& level = *parsed.level;
     solver::SweepOptions options;
     options.step = 0.1f;
     const auto r = solver::Sweep(level, options);

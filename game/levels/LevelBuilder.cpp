@@ -68,7 +68,8 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     return ball;
 }
 
-void MakeTable(const LevelData& l, int index) {
+/// The table, rails and border; gives the felt.
+SpriteRenderer& MakeTable(const LevelData& l) {
     const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
     SceneObject& table = CreateObject("Table");
     SpriteRenderer& frame = AddSprite(table, "Frame", "rounded_rect",
@@ -77,28 +78,6 @@ void MakeTable(const LevelData& l, int index) {
     SpriteRenderer& felt = AddSprite(table, "Felt", "background", l.tableSize, "Background", 1);
     felt.SetColor(kFelt);
 
-    // Behind everything, a backdrop that fills the screen whatever its shape.
-    SceneObject& backdrop = CreateObject("Backdrop");
-    auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
-    backdropSprite.SetSortingLayerName("Background");
-    backdropSprite.SetSortingOrder(-10);
-    backdropSprite.SetColor(Color::RGBA(20, 44, 52));
-    backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = false;
-
-    // The level number, large and faint on the felt.
-    SceneObject& number = CreateObject("Level Number", &table.transform());
-    number.transform().SetPosition({0, -l.tableSize.y * 0.25f, 0});
-    auto& numberText = number.AddComponent<TextMesh>();
-    numberText.SetSize(2.0f);
-    numberText.SetBold(true);
-    numberText.SetColor(Color::RGBA(255, 255, 255, 20));
-    numberText.SetSortingLayerName("Background");
-    numberText.SetSortingOrder(2);
-    auto& background = table.AddComponent<BackgroundControler>();
-    background._Background = Ref<SpriteRenderer>(felt);
-    background._BackgroundColors = kFeltByProgress;
-    background._TextObject = Ref<TextMesh>(numberText);
-    background.levelIndex = index;
 
     // Rails: one open chain per stretch of each side between its gaps.
     SceneObject& rails = CreateObject("Rails", &table.transform());
@@ -161,6 +140,7 @@ void MakeTable(const LevelData& l, int index) {
         box.SetSize(b.size);
         box.SetTrigger(true);
     }
+    return felt;
 }
 
 // The faint track of something that swings, with a ring at each end of its swing.
@@ -178,6 +158,33 @@ void MakeTrack(Vec2 rest, Motion motion, float amplitude) {
         Circle::DrawCircle(end, 0.09f, 0.035f, kTrack, false, 3, true, 24, 0.0f);
         end.GetComponent<LineRenderer>()->SetSortingLayerName("Background");
     }
+}
+
+// Made last, so nothing of the table's play comes after it in the scene: the backdrop, the level
+// number on the felt and the felt's colour by progress.
+void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index) {
+    // Behind everything, a backdrop that fills the screen whatever its shape.
+    SceneObject& backdrop = CreateObject("Backdrop");
+    auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
+    backdropSprite.SetSortingLayerName("Background");
+    backdropSprite.SetSortingOrder(-10);
+    backdropSprite.SetColor(Color::RGBA(20, 44, 52));
+    backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = false;
+
+    // The level number, large and faint on the felt.
+    SceneObject& number = CreateObject("Level Number");
+    number.transform().SetPosition({0, -l.tableSize.y * 0.25f, 0});
+    auto& numberText = number.AddComponent<TextMesh>();
+    numberText.SetSize(2.0f);
+    numberText.SetBold(true);
+    numberText.SetColor(Color::RGBA(255, 255, 255, 20));
+    numberText.SetSortingLayerName("Background");
+    numberText.SetSortingOrder(2);
+    auto& background = number.AddComponent<BackgroundControler>();
+    background._Background = Ref<SpriteRenderer>(felt);
+    background._BackgroundColors = kFeltByProgress;
+    background._TextObject = Ref<TextMesh>(numberText);
+    background.levelIndex = index;
 }
 
 void MakePocket(const PocketDef& p, int index) {
@@ -346,7 +353,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
-    MakeTable(l, index);
+    SpriteRenderer& felt = MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
     for (const ObstacleDef& o : l.obstacles) MakeTrack(o.position, o.motion, o.amplitude);
@@ -371,6 +378,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.virtualBallOffset = 0.0f;
     Stick& stick = MakeStick(cue);
     input.stick = Ref<Stick>(stick);
+    MakeDressing(l, felt, index);
 }
 
 }  // namespace lumen::levels

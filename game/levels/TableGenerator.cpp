@@ -44,9 +44,11 @@ Vec2 Rotate(Vec2 v, float degrees) {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 ojson XY(Vec2 p) {
     // Two decimals: the file stays readable and reads back exactly as written.
-    auto r = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+    auto r = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
     return ojson{{"x", r(p.x)}, {"y", r(p.y)}};
 }
+double Tenths(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+double Hundredths(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
 bool Inside(Vec2 p, float margin) { return std::abs(p.x) <= kHalfW - margin && std::abs(p.y) <= kHalfH - margin; }
 
 // Where pockets may stand: the corners, the middle of the short rails and three places on each
@@ -106,7 +108,7 @@ Vec2 CueFor(Vec2 ball, Vec2 direction, float cut, float distance) {
 ojson Slide(Vec2 at, Vec2 towards, float multiplier) {
     const Vec2 d = (towards - at).Normalized();
     return ojson{{"kind", "slide"}, {"x", XY(at)["x"]}, {"y", XY(at)["y"]}, {"rotation", std::round(Deg(std::atan2(d.y, d.x)) - 90.0f)},
-                 {"speedMultiplier", std::round(multiplier * 10.0f) / 10.0f}};
+                 {"speedMultiplier", Tenths(multiplier)}};
 }
 
 /// A straight spring at `at` facing so that a ball coming from `from` leaves toward `towards`.
@@ -115,7 +117,7 @@ ojson Spring(Vec2 at, Vec2 from, Vec2 towards, float multiplier) {
     const Vec2 n = (out - in).Normalized();
     return ojson{{"kind", "spring"}, {"x", XY(at)["x"]}, {"y", XY(at)["y"]},
                  {"rotation", std::round(Deg(std::atan2(n.y, n.x)) - 90.0f)}, {"width", 1.4}, {"height", 0.35},
-                 {"speedMultiplier", std::round(multiplier * 10.0f) / 10.0f}};
+                 {"speedMultiplier", Tenths(multiplier)}};
 }
 
 /// Extra pockets from the free slots, away from the balls: more pockets forgive more.
@@ -167,8 +169,8 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
                 const bool horizontal = std::abs(slot.y) > 5.0f;
                 ojson p = XY(slot);
                 p["motion"] = horizontal ? "HORIZONTAL" : "VIRTICAL";
-                p["amplitude"] = std::round(Lerp(0.5f, 1.4f, d) * rng.Range(0.8f, 1.1f) * 100.0f) / 100.0f;
-                p["frequency"] = std::round(rng.Range(1.2f, 2.4f) * 100.0f) / 100.0f;
+                p["amplitude"] = Hundredths(Lerp(0.5f, 1.4f, d) * rng.Range(0.8f, 1.1f));
+                p["frequency"] = Hundredths(rng.Range(1.2f, 2.4f));
                 l.pockets.push_back(p);
                 l.pocketAt.push_back(slot);
             } else {
@@ -180,7 +182,7 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
                 const Vec2 along = (s->ball - l.cue).Normalized();
                 ojson w{{"kind", "wall"}, {"x", XY(mid)["x"]}, {"y", XY(mid)["y"]}};
                 if (idea == TableIdea::Bank) {
-                    w["width"] = std::round(rng.Range(1.2f, 2.4f) * 10.0f) / 10.0f;
+                    w["width"] = Tenths(rng.Range(1.2f, 2.4f));
                     w["height"] = 0.3;
                     w["rotation"] = std::round(Deg(std::atan2(along.y, along.x)) - 90.0f);
                 } else {
@@ -188,8 +190,8 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
                     w["width"] = horizontal ? 1.4 : 0.3;
                     w["height"] = horizontal ? 0.3 : 1.4;
                     w["motion"] = horizontal ? "HORIZONTAL" : "VIRTICAL";
-                    w["amplitude"] = std::round(rng.Range(1.0f, 1.6f) * 10.0f) / 10.0f;
-                    w["frequency"] = std::round(rng.Range(1.2f, 2.2f) * 10.0f) / 10.0f;
+                    w["amplitude"] = Tenths(rng.Range(1.0f, 1.6f));
+                    w["frequency"] = Tenths(rng.Range(1.2f, 2.2f));
                 }
                 l.obstacles.push_back(w);
             }

@@ -33,7 +33,8 @@ std::optional<TableIdea> IdeaFromName(std::string_view name);
 /// A deterministic random source (the same numbers on every platform and library).
 class TableRandom {
 public:
-    explicit TableRandom(uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    /// Neighbouring seeds give unrelated sequences.
+    explicit TableRandom(uint64_t seed) : m_State(seed) { m_State = Next(); }
     uint64_t Next();
     /// Uniform in [lo, hi).
     float Range(float lo, float hi);

@@ -1,0 +1,69 @@
+// Generated tables: the same seed gives the same table, and every table the endless run offers
+// has been proven winnable (a range of at least a degree, and its tip's shot wins).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/endless_run.h"
+#include "content/sim/aim_tips.h"
+#include "content/sim/sweep.h"
+#include "game/levels/LevelBuilder.h"
+#include "game/levels/TableGenerator.h"
+
+using namespace lumen;
+
+namespace {
+
+TEST(TableGeneratorTest, SameSeedSameTableAndSeedsDiffer) {
+    std::set<std::string> seen;
+    for (int k = 0; k < levels::kTableIdeaCount; ++k) {
+        const auto idea = static_cast<levels::TableIdea>(k);
+        SCOPED_TRACE(std::string(levels::IdeaName(idea)));
+        const auto a = levels::GenerateTable(77, idea, 0.5f);
+        const auto b = levels::GenerateTable(77, idea, 0.5f);
+        ASSERT_TRUE(a && b) << "no layout passed the level file's checks";
+        EXPECT_EQ(a->json, b->json);
+        const auto other = levels::GenerateTable(78, idea, 0.5f);
+        ASSERT_TRUE(other);
+        EXPECT_NE(a->json, other->json);
+        // It reads back as the level it describes.
+        const auto parsed = levels::ParseLevel(a->json, "generated");
+        ASSERT_TRUE(parsed.level) << parsed.error;
+        EXPECT_EQ(parsed.level->balls.size(), a->level.balls.size());
+        EXPECT_TRUE(seen.insert(a->json).second);
+    }
+}
+
+TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
+    levels::DefineLayers();
+#ifdef LUMEN_SANITIZED_BUILD
+    const int tables = 1;
+#else
+    const int tables = 4;
+#endif
+    for (uint64_t seed : {11ull, 20260101ull}) {
+        for (int i = 0; i < tables; ++i) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(i + 1));
+            const levels::GeneratedTable t = content::EndlessTable(seed, i);
+            solver::SweepOptions options;
+            options.step = 0.5f;
+            const auto r = solver::Sweep(t.level, options);
+            EXPECT_GE(solver::WidestRange(r) + 1e-3f, content::kEndlessMinRange);
+            const auto tip = solver::ParseAimTip(t.level, t.level.tips);
+            ASSERT_TRUE(tip) << "the table comes with the shot that wins it";
+            EXPECT_TRUE(solver::TipHolds(r, *tip));
+            if (i == 0) {
+                EXPECT_EQ(content::EndlessTable(seed, i).json, t.json) << "a run replays from its seed";
+            }
+        }
+    }
+}
+
+TEST(EndlessRunTest, DifficultyRisesWithTheRun) {
+    for (int i = 1; i < 40; ++i) EXPECT_GE(levels::RunDifficulty(i), levels::RunDifficulty(i - 1));
+    EXPECT_LT(levels::RunDifficulty(0), 0.05f);
+    EXPECT_GT(levels::RunDifficulty(20), 0.8f);
+}
+
+}  // namespace
