@@ -74,7 +74,12 @@ TEST(ShippedLevelsTest, AllSolvableAndTheyRampUpByBandsOfTen) {
     for (const auto& level : set) {
         solver::SweepOptions options;
         options.step = 0.5f;  // coarse: the fractions of the bands, not of single angles
-        const auto r = solver::Sweep(level, options);
+        auto r = solver::Sweep(level, options);
+        if (r.ranges.empty()) {
+            // A window narrower than the coarse step is looked for finely.
+            options.step = 0.1f;
+            r = solver::Sweep(level, options);
+        }
         EXPECT_FALSE(r.ranges.empty()) << level.file << " has no winning angle";
         fraction.push_back(r.winFraction);
     }
