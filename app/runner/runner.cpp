@@ -110,8 +110,13 @@ int Main(int argc, char** argv) {
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
     else RunWindowed(engine);
+    const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();
     audio::Close();
+    if (!scriptError.empty()) {
+        std::fprintf(stderr, "lumen-drift: %s\n", scriptError.c_str());
+        return 2;
+    }
     return 0;
 }
 
