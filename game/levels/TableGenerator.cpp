@@ -22,7 +22,7 @@ struct IdeaText {
     const char* tip;
 };
 constexpr std::array<IdeaText, kTableIdeaCount> kIdeas{{
-    {TableIdea::Straight, "straight", "Send the cue ball into the golden ball: it rolls on the way it is struck."},
+    {TableIdea::Straight, "straight", "Roll the cue ball into the golden ball and knock it into a pocket."},
     {TableIdea::Cut, "cut", "Strike the golden ball off-centre and it leaves along the line between the two balls' centres."},
     {TableIdea::Bank, "bank", "The wall hides the golden ball: play the cue ball off a rail and let it come back."},
     {TableIdea::Slide, "slide", "A slide catches a rolling ball and sends it off along its arrows, faster."},
