@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "CoreGameplay/flow/GameManager.h"
 #include "CoreGameplay/flow/LevelManager.h"
 #include "content/game_assets.h"
 #include "content/sim/aim_tips.h"
@@ -24,7 +25,10 @@ uint64_t Mix(uint64_t seed, int index, int attempt) {
     return r.Next();
 }
 
+// The table the player waits for may use every core but one; the next one, checked while the
+// player is playing, takes a few.
 int CheckThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
+int BackgroundThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)); }
 
 /// Where the run stands, per engine: its seed, the table being played, and the next table,
 /// checked in the background while this one is played.
@@ -38,14 +42,20 @@ struct EndlessState : EngineSystem {
 
     const levels::GeneratedTable& Table() {
         if (currentIndex != table) {
-            if (next.valid() && nextIndex == table) current = next.get();
-            else current = EndlessTable(seed, table, CheckThreads());
+            // Always on a thread of its own: a check plays its shots in engines of their own,
+            // which must not stand in for the game's engine on this thread.
+            if (!next.valid() || nextIndex != table) {
+                const uint64_t s = seed;
+                const int i = table;
+                next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, CheckThreads()); });
+            }
+            current = next.get();
             currentIndex = table;
             // The next table is made while this one is played.
             nextIndex = table + 1;
             const uint64_t s = seed;
             const int i = nextIndex;
-            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, CheckThreads()); });
+            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
         }
         return *current;
     }
@@ -109,6 +119,10 @@ void RegisterEndlessScene(std::optional<uint64_t> seed) {
         const levels::GeneratedTable& table = s.Table();
         GameAssets& assets = Assets();
         levels::BuildLevel(table.level, {assets.settings, assets.events.win, assets.events.loose}, -1);
+        // The game manager hands the endless settings to the level manager: they carry this
+        // table's tips.
+        if (auto* gm = dynamic_cast<GameManager*>(AbstractGameManager::Instance()))
+            if (gm->endlessLevelSettings) gm->endlessLevelSettings->Tips = table.level.tips;
         // The level number means nothing here: the seed and the table's place in the run do.
         if (SceneObject* number = FindObject("Level Number")) Destroy(*number);
         SceneObject& label = CreateObject("Endless Seed");

@@ -20,7 +20,8 @@ inline constexpr float kEndlessMinRange = 1.0f;
 void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
 
 /// Table `index` of the run from `seed`, checked by the solver, with its tips. The same seed
-/// and index always give the same table. `threads` as the solver's sweep (0: every core).
+/// and index always give the same table. `threads` as the solver's sweep (0: every core). Call
+/// it on a thread without an engine: the shots run in engines of their own.
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads = 0);
 
 }  // namespace lumen::content

@@ -10,6 +10,11 @@
 #include "content/sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TableGenerator.h"
+#include "game/aim/InputControler.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/scenes.h"
 
 using namespace lumen;
 
@@ -58,6 +63,38 @@ TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
             }
         }
     }
+}
+
+// The run's label under the table: "Endless run · seed S · table N".
+std::string RunLabel() {
+    SceneObject* o = FindObject("Endless Seed");
+    const TextMesh* text = o ? o->GetComponent<TextMesh>() : nullptr;
+    return text ? text->text() : "";
+}
+
+TEST(EndlessRunTest, AWinMovesOnToTheNextTableALossReplaysIt) {
+    levels::DefineLayers();
+    // Worked out first: its check plays shots in engines of their own on this thread.
+    const levels::GeneratedTable first = content::EndlessTable(7, 0);
+    log::SetQuiet(true);
+    Engine engine;  // in-memory store
+    content::RegisterEndlessScene(7);
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::kEndlessScenePath));
+    engine.RunFor(0.1);
+    EXPECT_NE(RunLabel().find("seed 7 \u00B7 table 1"), std::string::npos) << RunLabel();
+
+    // The first table's own tip wins it; a level played on its own starts over after its outcome.
+    const auto tip = solver::ParseAimTip(first.level, first.level.tips);
+    ASSERT_TRUE(tip);
+    InputControler::Instance()->FireAt(tip->angle);
+    engine.RunFor(12);
+    EXPECT_NE(RunLabel().find("table 2"), std::string::npos) << RunLabel() << " after " << first.level.tips.back();
+
+    // Straight into the bottom rail and back: the table comes to rest unwon, and is played again.
+    InputControler::Instance()->FireAt(180);
+    engine.RunFor(14);
+    EXPECT_NE(RunLabel().find("table 2"), std::string::npos) << RunLabel();
+    log::SetQuiet(false);
 }
 
 TEST(EndlessRunTest, DifficultyRisesWithTheRun) {

@@ -338,12 +338,6 @@ std::string_view IdeaName(TableIdea idea) {
     return "straight";
 }
 
-std::optional<TableIdea> IdeaFromName(std::string_view name) {
-    for (const auto& t : kIdeas)
-        if (name == t.name) return t.idea;
-    return std::nullopt;
-}
-
 std::string IdeaTip(TableIdea idea) {
     for (const auto& t : kIdeas)
         if (t.idea == idea) return t.tip;

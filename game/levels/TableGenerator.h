@@ -28,7 +28,6 @@ enum class TableIdea {
 inline constexpr int kTableIdeaCount = 11;
 
 std::string_view IdeaName(TableIdea idea);
-std::optional<TableIdea> IdeaFromName(std::string_view name);
 
 /// A deterministic random source (the same numbers on every platform and library).
 class TableRandom {
