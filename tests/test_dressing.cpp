@@ -1,8 +1,11 @@
-// Table dressing: outline circles and lines, the felt's colour by progress.
+// Table dressing: outline circles and lines, the screen-high backdrop, drop shadows, the felt's
+// colour by progress.
 #include <gtest/gtest.h>
 
 #include "game/dressing/BackgroundControler.h"
 #include "game/dressing/Circle.h"
+#include "game/dressing/SpriteShadow.h"
+#include "game/dressing/SpriteStretch.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
@@ -62,6 +65,54 @@ TEST(CircleTest, LerpClampsItsFactor) {
     EXPECT_FLOAT_EQ(Circle::Lerp(2, 4, 1.5f), 4);
     EXPECT_FLOAT_EQ(Circle::Lerp(2, 4, -1), 2);
     EXPECT_FLOAT_EQ(Circle::Lerp(2, 4, 0.25f), 2.5f);
+}
+
+TEST(SpriteDressingTest, StretchSpansTheScreenAndShadowIsAPlacedCopy) {
+    Engine engine;
+    SceneObject& cam = CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>();
+    const float screenHeight = 2 * Camera::kDefaultOrthographicSize;
+
+    struct Case {
+        bool keepAspect;
+        float widthOverHeight;  // of the stretched sprite
+    } cases[] = {{true, 1.0f}, {false, 1080.0f / 1920.0f}};
+    for (auto c : cases) {
+        SceneObject& backdrop = CreateObject("Backdrop");
+        backdrop.transform().SetLocalScale({3, 5, 1});  // start-up resets it
+        auto& sprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("circle"));
+        backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = c.keepAspect;
+        engine.Frame();
+        const Vec3 size = sprite.bounds().size();
+        EXPECT_NEAR(size.y, screenHeight, 1e-3f) << c.keepAspect;
+        EXPECT_NEAR(size.x / size.y, c.widthOverHeight, 1e-3f) << c.keepAspect;
+        Destroy(backdrop);
+        engine.Frame();
+    }
+
+    SceneObject& wall = CreateObject("Wall");
+    wall.transform().SetPosition({1, 2, 0});
+    wall.transform().SetLocalScale({2, 0.5f, 1});
+    auto& wallSprite = wall.AddComponent<SpriteRenderer>(Sprite::Get("circle"));
+    wallSprite.SetColor({1, 0.5f, 0, 1});
+    auto& shadow = wall.AddComponent<SpriteShadow>();
+    engine.Frame();
+    const SpriteRenderer* copy = shadow.m_ShadowObject.get();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->sortingLayerName(), "Shadow");
+    EXPECT_EQ(copy->sprite(), wallSprite.sprite());
+    EXPECT_EQ(copy->color().g, 0.5f);
+    const Vec3 at = copy->transform().position();
+    EXPECT_NEAR(at.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(at.y, 1.8f, 1e-5f);
+    EXPECT_NEAR(copy->transform().lossyScale().x, 2.0f, 1e-5f);
+    EXPECT_FALSE(copy->GetComponent<SpriteShadow>()) << "the copy casts no shadow of its own";
+    // Placed once: the shadow stays when its wall moves.
+    wall.transform().SetPosition({-3, 0, 0});
+    engine.Frame();
+    EXPECT_NEAR(copy->transform().position().x, 1.2f, 1e-5f);
 }
 
 TEST(BackgroundTest, FeltColourWrapsRoundTheListByProgress) {

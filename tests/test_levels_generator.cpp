@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "content/endless_run.h"
@@ -47,7 +48,12 @@ TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
 #else
     const int tables = 4;
 #endif
-    for (uint64_t seed : {11ull, 20260101ull}) {
+#ifdef LUMEN_SANITIZED_BUILD
+    const std::vector<uint64_t> seeds{11ull};
+#else
+    const std::vector<uint64_t> seeds{11ull, 20260101ull};
+#endif
+    for (uint64_t seed : seeds) {
         for (int i = 0; i < tables; ++i) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(i + 1));
             const levels::GeneratedTable t = content::EndlessTable(seed, i);

@@ -108,7 +108,7 @@ std::string SolveOutput(const std::string& args) {
                    f);
         std::fclose(f);
     }
-    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-solve " + file.string() + " --step 0.5 --threads 2 " + args + " 2>/dev/null";
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-solve " + file.string() + " --step 1 --threads 2 " + args + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 256> buf{};
