@@ -50,6 +50,7 @@ struct LevelScreensTest : ::testing::Test {
     content::FlowEvents events;
     Raises next, back, pause;
     std::vector<std::string> errors;
+    GameManager* gm = nullptr;
 
     LevelScreensTest() {
         log::SetQuiet(true);
@@ -58,8 +59,9 @@ struct LevelScreensTest : ::testing::Test {
         });
         Prefs().DeleteAll();
         CreateObject("Save").AddComponent<SaveManager>();
-        auto& gm = CreateObject("GameManager").AddComponent<GameManager>();
-        gm.LevelCount = kShipped;
+        gm = &CreateObject("GameManager").AddComponent<GameManager>();
+        gm->LevelCount = kShipped;
+        gm->m_GameSettings = std::make_shared<GameSettings>();
         Instantiate(content::UiTemplate(events));
         events.next->AddListner(GameAction(&next, &Raises::Hit));
         events.back->AddListner(GameAction(&back, &Raises::Hit));
@@ -226,7 +228,7 @@ TEST_F(LevelScreensTest, TipsRevealedOnATableStayAfterATripToTheInstructions) {
     engine.Frame();
     ASSERT_TRUE(hud.EnableTipsButton()) << "a level with tips offers them";
 
-    hud.OnTipsButtonClicked();  // the rewarded video's reward comes at once here
+    Ui().Reward();  // what the tips button's rewarded video grants
     TipsControler& tips = *hud.m_TipContainer.get();
     ASSERT_TRUE(tips.EnableTips());
     EXPECT_EQ(tips.m_TipTexts[0]->text(), "1. Aim at 00.0\u00B0");
@@ -342,22 +344,26 @@ TEST_F(LevelScreensTest, TheNextLevelFollowsTheProgressAndEndsAtTheLastShippedLe
         const char* what;
         int current, progress, unlocked;
         int currentAfter, unlockedAfter;
-        bool toMenu;  // the back event instead of the next-level event
+        bool toMenu;   // the back event instead of the next-level event
+        bool endless;  // the game has an endless run
     } cases[] = {
-        {"the furthest level", 3, 4, 3, 4, 4, false},
-        {"an earlier level", 1, 6, 6, 2, 6, false},
-        {"never past the progress", 3, 3, 1, 3, 4, false},
-        {"the endless run goes on", -1, 5, 5, -1, 5, false},
-        {"the last shipped level", kShipped - 1, kShipped - 1, kShipped - 1, kShipped - 1, kShipped - 1, true},
+        {"the furthest level", 3, 4, 3, 4, 4, false, true},
+        {"an earlier level", 1, 6, 6, 2, 6, false, true},
+        {"never past the progress", 3, 3, 1, 3, 4, false, true},
+        {"the endless run goes on", -1, 5, 5, -1, 5, false, true},
+        {"the last level, on to the endless run", kShipped - 1, kShipped - 1, kShipped - 1, -1, kShipped - 1, false, true},
+        {"the last level of a game without one", kShipped - 1, kShipped - 1, kShipped - 1, kShipped - 1, kShipped - 1, true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        gm->m_GameSettings->EndlessLevel = c.endless ? std::make_shared<SceneRef>(SceneRef{"endless"}) : nullptr;
         SaveManager::SetCurrentLevel(c.current);
         SaveManager::SetLevelProgress(c.progress);
         SaveManager::SetUnlockedLevel(c.unlocked);
         next = back = {};
         LevelCompleteScreen& screen = Show<LevelCompleteScreen>();
-        const bool last = c.toMenu;
+        const bool last = c.current == kShipped - 1;
         EXPECT_EQ(Active(screen.m_FinalMessage.get()), last);
         EXPECT_EQ(Active(screen.m_NextButton), !last);
         screen.OnNextButtonClicked();
@@ -368,7 +374,7 @@ TEST_F(LevelScreensTest, TheNextLevelFollowsTheProgressAndEndsAtTheLastShippedLe
         EXPECT_FALSE(View<LoadingScreen>().SkipDelay()) << "the spinner shows while the next table loads";
         Show<Hud>();
     }
-    EXPECT_EQ(Ui().SpecialPopCount(), 1u) << "the last level says every table is cleared";
+    EXPECT_EQ(Ui().SpecialPopCount(), 2u) << "each last level says every table is cleared";
 }
 
 TEST_F(LevelScreensTest, ALevelBelowTheEndlessRunIsAnError) {
@@ -560,7 +566,7 @@ std::vector<std::string> Events(const std::string& out, const std::string& from)
 constexpr const char* kStart = R"([{"t": 3, "action": "tap", "target": "StartButton"}])";
 
 TEST(LevelScreensGameTest, AWinMovesOnToTheNextLevelByItself) {
-    const GameRun r = RunGame("--seconds 12 --shot 0 --release 6", kStart);
+    const GameRun r = RunGame("--seconds 12 --shot 35 --release 6", kStart);  // level 1's tip: 35°
     ASSERT_EQ(r.code, 0) << r.out;
     const std::vector<std::string> expected = {"win level 0",          "show LevelCompleteScreen", "enter LevelCompleteState",
                                                "show LoadingScreen",   "enter UnloadSceneState",   "enter LoadSceneState",
@@ -570,7 +576,8 @@ TEST(LevelScreensGameTest, AWinMovesOnToTheNextLevelByItself) {
 }
 
 TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenuComesBackToPlay) {
-    const GameRun r = RunGame("--seconds 16 --shot 30 --release 5", R"([{"t": 3, "action": "tap", "target": "StartButton"},
+    const GameRun r = RunGame("--seconds 16 --shot 180 --release 5",  // straight down, away from the gold
+                                 R"([{"t": 3, "action": "tap", "target": "StartButton"},
         {"t": 13.5, "action": "tap", "target": "PauseButton"},
         {"t": 14.5, "action": "tap", "target": "ContinueButton"}])");
     ASSERT_EQ(r.code, 0) << r.out;

@@ -180,7 +180,7 @@ void Hud::OnInstructionButtonClicked() {
 }
 
 void Hud::OnTipsButtonClicked() {
-    // A tip costs a rewarded video; its reward reveals the tip.
+    // A tip costs a rewarded video (free with no-ads); its reward reveals the tip.
     if (UIManager* ui = UIManager::Instance()) ui->ShowRewaredeVideoAd();
 }
 

@@ -35,6 +35,11 @@ std::string LevelCompleteScreen::LevelName(int level) {
     return level == kEndlessRun ? std::string("Endless run") : "Level " + std::to_string(level + 1);
 }
 
+bool LevelCompleteScreen::HasEndlessRun() {
+    const AbstractGameManager* gm = AbstractGameManager::Instance();
+    return gm && gm->GameSettings() && gm->GameSettings()->EndlessLevel;
+}
+
 bool LevelCompleteScreen::IsLastLevel(int level) {
     const int count = ShippedLevels();
     return count > 0 && level >= count - 1;
@@ -137,13 +142,21 @@ void LevelCompleteScreen::OnNextButtonClicked() {
     if (m_Leaving) return;
     const int played = SaveManager::CurrentLevel();
     if (played != kEndlessRun && IsLastLevel(played)) {
-        // No table after the last one: back to the menu, where the level list replays any.
-        m_Leaving = true;
+        // No table after the last one: on to the endless run where the game has one, else back
+        // to the menu, whose level list replays any table.
+        const bool endless = HasEndlessRun();
         if (UIManager* ui = UIManager::Instance())
-            ui->AddSpecialPop("All " + std::to_string(ShippedLevels()) + " tables cleared! Replay any of them from the levels.",
+            ui->AddSpecialPop("All " + std::to_string(ShippedLevels()) + " tables cleared! " +
+                                  (endless ? "On to the endless run." : "Replay any of them from the levels."),
                               true, nullptr);
+        m_Leaving = true;
         SetLoadingSkipDelay(false);
-        if (m_BackEvent) m_BackEvent->Raise();
+        if (endless) {
+            SaveManager::SetCurrentLevel(kEndlessRun);
+            if (m_NextLevelEvent) m_NextLevelEvent->Raise();
+        } else if (m_BackEvent) {
+            m_BackEvent->Raise();
+        }
         return;
     }
     if (played != kEndlessRun) {

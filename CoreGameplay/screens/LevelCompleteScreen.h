@@ -7,8 +7,8 @@
 //
 // Moving on: the stored current level advances (the endless run, -1, stays the endless run),
 // the unlocked level follows it and neither passes the level progress. After the last shipped
-// level there is no next one: the card says every table is cleared and the player goes back to
-// the menu, the current level staying on the last table.
+// level there is no next one: the card says every table is cleared and the game goes on to the
+// endless run (back to the menu in a game without one).
 #include <memory>
 #include <vector>
 
@@ -69,6 +69,8 @@ private:
     static void CheckLevel(int level);
     /// The won level is the last one shipped.
     static bool IsLastLevel(int level);
+    /// The game settings name a scene for the endless run.
+    static bool HasEndlessRun();
     Routine _Stars();
     Routine _AnimateStars(int count);
     Routine _Celebrate();
