@@ -193,6 +193,7 @@ TEST_F(LevelScreensTest, TheHudShowsTheLevelOrTheBestScoreOutsideALevel) {
         SaveManager::SetHighScore(c.best);
         hud.SetLevel(c.level);
         EXPECT_EQ(hud.m_LevelDisplay->text(), c.shown);
+        EXPECT_EQ(Active(hud.m_LevelCaption.get()), c.level > 0) << "\"LEVEL\" only over a level number";
     }
 }
 

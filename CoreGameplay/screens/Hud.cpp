@@ -61,6 +61,7 @@ void Hud::OnDisable() {
 
 void Hud::SetLevel(int level) {
     m_Level = level;
+    if (SceneObject* caption = m_LevelCaption.get()) SetObjectStatus(*caption, level > 0);
     TextLabel* display = m_LevelDisplay.get();
     if (!display) return;
     if (level > 0) {

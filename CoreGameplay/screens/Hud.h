@@ -40,6 +40,8 @@ public:
     Ref<TipsControler> m_TipContainer;
     Ref<ScreenButton> m_PauseButton;
     Ref<ScreenButton> m_SettingsButton;
+    /// Shown above the level display while it shows a level number; optional.
+    Ref<SceneObject> m_LevelCaption;
 
     int Level() const { return m_Level; }
     /// Above 0 the number itself; otherwise "High Score: <best>" when there is a best score,

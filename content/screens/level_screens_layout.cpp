@@ -62,8 +62,13 @@ Hud& BuildHud(SceneObject& layer, const FlowEvents& events) {
     hud.m_BackButton = Ref<ScreenButton>(MakeButton(top, "BackButton", "\u2190", {0.07f, row}, button, kInk));
     hud.m_PauseButton = Ref<ScreenButton>(MakeButton(top, "PauseButton", "\u275A\u275A", {0.18f, row}, button, kInk));
     hud.m_RestartButton = Ref<ScreenButton>(MakeButton(top, "RestartButton", "\u21BA", {0.29f, row}, button, kInk));
-    Label(top, "LevelCaption", "LEVEL", 34, kInk.WithAlpha(0.7f), {0.36f, 0.74f}, {0.6f, 0.92f}, true);
-    hud.m_LevelDisplay = Ref<TextLabel>(Label(top, "LevelDisplay", "", 84, kInk, {0.36f, 0.26f}, {0.6f, 0.76f}, true));
+    hud.m_LevelCaption = Ref<SceneObject>(
+        Label(top, "LevelCaption", "LEVEL", 34, kInk.WithAlpha(0.7f), {0.36f, 0.74f}, {0.6f, 0.92f}, true).gameObject());
+    // One line: a level number, or outside a level the best score, shrunk to fit.
+    TextLabel& display = Label(top, "LevelDisplay", "", 84, kInk, {0.345f, 0.26f}, {0.615f, 0.76f}, true);
+    display.SetWrap(false);
+    display.SetMinFontSize(26);
+    hud.m_LevelDisplay = Ref<TextLabel>(display);
     hud.m_InstructionsButton = Ref<ScreenButton>(MakeButton(top, "InstructionsButton", "?", {0.67f, row}, button, kInk));
     hud.m_SettingsButton = Ref<ScreenButton>(MakeButton(top, "SettingsButton", "\u2699", {0.78f, row}, button, kInk));
     ScreenButton& tipsButton = MakeButton(top, "TipsButton", "HINT", {0.905f, row}, {150, 108});
