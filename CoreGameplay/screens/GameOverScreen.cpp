@@ -84,15 +84,16 @@ void GameOverScreen::SetHeartCount(int count) {
 Routine GameOverScreen::_TakeHeart(int count) {
     co_await WaitSeconds{HeartDropDelay()};
     SetHeartCount(count);
-    if (Image* lost = m_LostHeart.get()) {
-        SceneObject& heart = lost->gameObject();
-        const Vec3 size = heart.transform().localScale();
-        SetObjectStatus(heart, true);
-        FadeView(*lost, 1, 0, true, 0.5f);
-        StartRoutine(EaseObjectScript::EasyEaseSize(Ref<SceneObject>(heart), size, size * 1.8f, 0.5f, 0, "StrongEaseOut"));
-        co_await WaitSeconds{0.5f};
-        heart.transform().SetLocalScale(size);
-    }
+    Image* lost = m_LostHeart.get();
+    if (!lost) co_return;
+    // The heart swells and fades off the readout, then waits at its own size for the next loss.
+    const Ref<SceneObject> heart(lost->gameObject());
+    const Vec3 size = heart->transform().localScale();
+    SetObjectStatus(*heart.get(), true);
+    FadeView(*lost, 1, 0, true, 0.5f);
+    StartRoutine(EaseObjectScript::EasyEaseSize(heart, size, size * 1.8f, 0.5f, 0, "StrongEaseOut"));
+    co_await WaitSeconds{0.5f};
+    if (SceneObject* h = heart.get()) h->transform().SetLocalScale(size);
 }
 
 Routine GameOverScreen::_Resume() {
