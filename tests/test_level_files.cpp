@@ -1,12 +1,18 @@
 // Level files: a good file reads back; a bad one is refused naming the file, the field and why.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
+#include "platform/engine.h"
+#include "platform/log.h"
 #include "game/levels/LevelData.h"
 #include "tools/solver/shot_simulation.h"
 
@@ -225,6 +231,25 @@ TEST(LevelFileTest, TheExtremesItAcceptsPlayWithoutFault) {
     lumen::levels::DefineLayers();
     const auto shot = lumen::solver::SimulateShot(*r.level, 30.0f, std::nullopt, 2.0);
     EXPECT_GT(shot.frames, 0);
+}
+
+// The levels folder is listed by file name; a stray name whose number no int holds is skipped
+// with an error instead of stopping the game at start-up.
+TEST(LevelFileTest, AStrayLevelFileNameIsSkipped) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::temp_directory_path() / ("lumen-stray-" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "levels");
+    for (const char* name : {"level_02.json", "level_01.json", "level_99999999999999999999.json", "level_x.json"})
+        std::ofstream(assets / "levels" / name) << kGood;
+    lumen::EngineOptions options;
+    options.assetsDir = assets;
+    lumen::Engine engine(options);
+    lumen::log::SetQuiet(true);
+    const auto paths = lumen::content::LevelScenePaths();
+    lumen::log::SetQuiet(false);
+    EXPECT_EQ(paths, (std::vector<std::string>{"levels/level_01.json", "levels/level_02.json"}));
+    fs::remove_all(assets);
 }
 
 }  // namespace
