@@ -19,9 +19,23 @@ struct Failure {
     std::string message;
 };
 
+// Text from the script as it may appear in an error: control characters become '?' and long
+// text is cut on a UTF-8 character boundary, so the error stays one short line.
+std::string Printable(std::string_view text, size_t kMax = 40) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (out.size() >= kMax && (c & 0xC0) != 0x80) return out + "...";
+        out += c < 0x20 || c == 0x7F ? '?' : ch;
+    }
+    return out;
+}
+
 std::string Describe(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    // Lists and objects by kind only: dumping a deeply nested one would recurse without bound.
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "an object";
+    return Printable(v.dump());
 }
 
 double Number(const json& event, const char* field, size_t index) {
@@ -48,7 +62,7 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
     for (const auto& [key, value] : e.items()) {
         (void)value;
         if (key != "t" && key != "action" && key != "x" && key != "y" && key != "finger")
-            throw Failure{log::Concat("event ", index, ": unknown field \"", key, "\"")};
+            throw Failure{log::Concat("event ", index, ": unknown field \"", Printable(key), "\"")};
     }
     ScriptEvent out;
     out.t = Number(e, "t", index);
@@ -69,7 +83,7 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
     else if (name == "move") out.action = Input::PointerAction::Move;
     else if (name == "up") out.action = Input::PointerAction::Up;
     else
-        throw Failure{log::Concat("event ", index, ": field \"action\" = \"", name,
+        throw Failure{log::Concat("event ", index, ": field \"action\" = \"", Printable(name),
                                   "\" is not one of down, move, up")};
 
     const double x = Number(e, "x", index), y = Number(e, "y", index);
@@ -100,7 +114,7 @@ ScriptParseResult ParsePointerScript(std::string_view text, const std::string& f
             json again = json::parse(text.begin(), text.end());
             (void)again;
         } catch (const json::exception& e) {
-            result.error = prefix + "invalid JSON (" + e.what() + ")";
+            result.error = prefix + "invalid JSON (" + Printable(e.what(), 200) + ")";
             return result;
         }
         result.error = prefix + "invalid JSON";

@@ -91,6 +91,10 @@ bool VideoSystem::Impl::OpenHeadless() {
     // Reproducible pixels: always the software renderer, whatever the environment says.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The hidden window's own surface stays a plain one: otherwise SDL backs it with a GPU
+    // texture, loading the graphics driver (tens of megabytes, and allocations it never frees)
+    // for a window that is never shown.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoInit = true;
