@@ -117,8 +117,13 @@ int Main(int argc, char** argv) {
     if (cmd.headless) engine.RunFor(cmd.seconds);
     else RunWindowed(engine);
     const size_t failedShots = screen.failedScreenshots();
+    const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();
     audio::Close();
+    if (!scriptError.empty()) {
+        std::fprintf(stderr, "lumen-drift: %s\n", scriptError.c_str());
+        return 2;
+    }
     if (failedShots > 0) {
         std::fprintf(stderr, "lumen-drift: %zu screenshot%s could not be written (see the log)\n", failedShots,
                      failedShots == 1 ? "" : "s");
