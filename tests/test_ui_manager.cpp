@@ -215,8 +215,9 @@ TEST_F(UiManagerTest, NotificationPopUpsArePooledAndReusedOnceHidden) {
 TEST_F(UiManagerTest, ThePopUpsActionNeedsEnoughStars) {
     UIManager& ui = Start();
     SceneObject& o = Get<PopUpView>().gameObject();
-    auto& action = CreateObject("Action", &o.transform()).AddComponent<Button>();
-    Get<PopUpView>().m_ActionButton = Ref<Button>(action);
+    SceneObject& actionObject = CreateObject("Action", &o.transform());
+    auto& action = actionObject.AddComponent<Button>();
+    Get<PopUpView>().m_ActionButton = Ref<ScreenButton>(actionObject.AddComponent<ScreenButton>());
     Get<PopUpView>().m_ValueText = Ref<TextLabel>(CreateObject("Value", &o.transform()).AddComponent<TextLabel>());
     for (auto [price, available] : {std::pair{25, true}, {40, false}, {30, true}}) {
         SaveManager::SetStars(30);
@@ -225,7 +226,7 @@ TEST_F(UiManagerTest, ThePopUpsActionNeedsEnoughStars) {
         float delay = 0;
         ui.Show<ViewB>(delay, false);
         ui.Show<PopUpView>(delay, true);
-        EXPECT_EQ(action.interactable(), available) << price;
+        EXPECT_EQ(action.enabled(), available) << price;
         Get<PopUpView>().OnActionButtonClick();
         EXPECT_EQ(got, 27) << "the action runs with its two indices";
         EXPECT_EQ(ui.CurrentView(), &Get<ViewB>()) << "and the pop-up goes back";

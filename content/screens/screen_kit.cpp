@@ -1,5 +1,7 @@
 #include "content/screens/screen_kit.h"
 
+#include <algorithm>
+
 namespace lumen::content::kit {
 
 SceneObject& Element(SceneObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin,
@@ -51,13 +53,25 @@ Image& Picture(SceneObject& parent, const char* name, const char* sprite, Vec2 a
 }
 
 ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face) {
+    // A raised face over a darker base: pressed, the face sinks onto the base. The element itself
+    // (the hit area, and what a view's animation moves) stays where it is.
+    const float depth = std::clamp(size.y * 0.1f, 8.0f, 14.0f);
     SceneObject& o = Box(parent, name, anchor, size);
-    auto& img = o.AddComponent<Image>();
-    img.SetColor(face);
-    img.SetCornerRadius(size.y * 0.5f);
-    auto& button = o.AddComponent<ScreenButton>();
-    TextLabel& label = Label(o, "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
+    o.AddComponent<Image>().SetColor(Color{0, 0, 0, 0});  // the hit area
+    o.AddComponent<Button>();
+    o.AddComponent<CanvasGroup>();  // fades the whole button while it is unavailable
+    Image& base = Panel(o, "Base", Color{face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, face.a}, size.y * 0.5f, false);
+    base.rectTransform()->SetAnchoredPosition({0, -depth});
+    Image& top = Panel(o, "Face", face, size.y * 0.5f, false);
+    TextLabel& label = Label(top.gameObject(), "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
     label.rectTransform()->SetOffsets({24, 8}, {-24, -8});
+
+    auto& button = o.AddComponent<ScreenButton>();
+    button.m_ButtonImage = Ref<Image>(top);
+    button.m_Animate = true;
+    button.m_Type = ScreenButton::AnimationType::DISPLCE;
+    button.m_DisplaceDistance = depth;
+    button.m_DisplaceRect = Ref<RectTransform>(top.rectTransform());
     return button;
 }
 
