@@ -24,10 +24,11 @@ echo "== parser fuzzing"
 # starting from the shipped levels and a few scripts (copied: libFuzzer adds to its corpus).
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$jobs"
-fuzz() {
-  local target="$1" seeds="$2" max_len="$3" corpus
+fuzz() {  # target, max input length, seed folders (inputs that once found a fault stay there)
+  local target="$1" max_len="$2" corpus seeds
+  shift 2
   corpus="$(mktemp -d)"
-  cp "$seeds"/*.json "$corpus"/
+  for seeds in "$@"; do cp "$seeds"/*.json "$corpus"/; done
   if ! build-fuzz/"$target" -runs=50000 -seed=1 -max_len="$max_len" -dict=fuzz/json.dict \
        -artifact_prefix=build-fuzz/ "$corpus" >build-fuzz/"$target".log 2>&1; then
     tail -n 40 build-fuzz/"$target".log
@@ -38,6 +39,6 @@ fuzz() {
   rm -rf "$corpus"
   echo "$target: $(tail -n 1 build-fuzz/"$target".log)"
 }
-fuzz fuzz_level_file assets/levels 8192
-fuzz fuzz_pointer_script fuzz/seeds/pointer_script 4096
+fuzz fuzz_level_file 8192 assets/levels fuzz/seeds/level_file
+fuzz fuzz_pointer_script 4096 fuzz/seeds/pointer_script
 echo "== all tests passed"

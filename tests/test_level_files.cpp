@@ -216,6 +216,12 @@ TEST(LevelFileTest, MalformedTextIsRefusedInOneShortPrintableLine) {
         EXPECT_LE(r.error.size(), 300u);
         for (char ch : r.error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << r.error;
     }
+    // A syntax error hundreds of lists deep: the path is cut short, the reason still shows.
+    const auto deep = ParseLevel(replaced("[\"One\", \"Two\"]", std::string(500, '[') + " x"), "level_07.json");
+    EXPECT_FALSE(deep.level);
+    EXPECT_EQ(deep.error.rfind("level_07.json: tips[0][0]", 0), 0u) << deep.error;
+    EXPECT_NE(deep.error.find("...: not valid JSON at byte"), std::string::npos) << deep.error;
+    EXPECT_LE(deep.error.size(), 300u);
 }
 
 // The largest values the loader accepts still make a table the physics can play.

@@ -36,19 +36,23 @@ constexpr float kMaxTurn = 360.0f;      // degrees either way
 constexpr float kMaxStarTime = 600.0f;  // seconds
 constexpr size_t kMaxMessageBytes = 300;
 
-/// Text from the file as it may appear in a message: control characters become '?', and long
-/// text is cut (on a UTF-8 character boundary) so that a refusal stays one short line.
+/// Text from the file as it may appear in a message: control characters become '?', and text
+/// longer than `maxBytes` is cut (on a UTF-8 character boundary) and ends in "...", so that a
+/// refusal stays one short line.
 std::string Printable(std::string_view text, size_t maxBytes = 40) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (out.size() >= maxBytes && (c & 0xC0) != 0x80) {
-            out += "...";
-            break;
-        }
-        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    size_t end = text.size();
+    const bool cut = end > maxBytes;
+    if (cut) {
+        // Room for "...", and only whole characters: back up to the start of the one cut through.
+        end = maxBytes - 3;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     }
-    return out;
+    std::string out;
+    for (char ch : text.substr(0, end)) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += c < 0x20 || c == 0x7F ? '?' : ch;
+    }
+    return cut ? out + "..." : out;
 }
 
 void CheckCount(const std::string& field, size_t count, size_t most, const char* what) {
@@ -393,13 +397,13 @@ public:
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
         // The value that failed was not counted yet: in a list it is the next element.
         std::string field;
-        for (size_t i = 0; i < m_Frames.size(); ++i) {
+        for (size_t i = 0; i < m_Frames.size() && field.size() <= 80; ++i) {
             const Frame& f = m_Frames[i];
             const bool last = i + 1 == m_Frames.size();
             if (f.list) field += "[" + std::to_string(last ? f.count : f.count - 1) + "]";
             else if (!f.key.empty()) field += (field.empty() ? "" : ".") + Printable(f.key);
         }
-        m_Error.field = field;
+        m_Error.field = Printable(field, 80);  // a path hundreds of lists deep stays short
         if (e.id == 406)
             m_Error.reason = "number too large (" + Printable(token, 24) + ")";
         else

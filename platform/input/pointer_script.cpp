@@ -21,14 +21,20 @@ struct Failure {
 
 // Text from the script as it may appear in an error: control characters become '?' and long
 // text is cut on a UTF-8 character boundary, so the error stays one short line.
-std::string Printable(std::string_view text, size_t kMax = 40) {
+std::string Printable(std::string_view text, size_t maxBytes = 40) {
+    size_t end = text.size();
+    const bool cut = end > maxBytes;
+    if (cut) {
+        // Room for "...", and only whole characters: back up to the start of the one cut through.
+        end = maxBytes - 3;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
     std::string out;
-    for (char ch : text) {
+    for (char ch : text.substr(0, end)) {
         const auto c = static_cast<unsigned char>(ch);
-        if (out.size() >= kMax && (c & 0xC0) != 0x80) return out + "...";
         out += c < 0x20 || c == 0x7F ? '?' : ch;
     }
-    return out;
+    return cut ? out + "..." : out;
 }
 
 std::string Describe(const json& v) {
