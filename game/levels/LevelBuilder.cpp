@@ -8,6 +8,7 @@
 #include "CoreGameplay/save/Inventory.h"
 #include "game/aim/InputControler.h"
 #include "game/aim/ShootReference.h"
+#include "game/cosmetics/TableLook.h"
 #include "game/levels/LevelSprites.h"
 #include "game/levels/ObstacleBuilder.h"
 #include "game/shot/Cue.h"
@@ -23,7 +24,6 @@ namespace lumen::levels {
 namespace {
 
 // Look of the table.
-const Color kFelt = Color::RGBA(22, 110, 104);
 constexpr float kRail = 0.34f;          // rail width outside the felt
 constexpr float kBorderGap = 0.05f;     // border regions start this far outside the felt
 constexpr float kBallDamping = 1.2f;    // cloth: a full-speed shot rests in about 4 s
@@ -56,13 +56,13 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     return ball;
 }
 
-void MakeTable(const LevelData& l) {
+void MakeTable(const LevelData& l, Color felt) {
     const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
     SceneObject& table = CreateObject("Table");
     AddSprite(table, "Frame", "rounded_rect", {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f},
               "Background", 0)
         .SetColor(Color::RGBA(92, 54, 30));
-    AddSprite(table, "Felt", "background", l.tableSize, "Background", 1).SetColor(kFelt);
+    AddSprite(table, "Felt", "background", l.tableSize, "Background", 1).SetColor(felt);
 
     // Rails: one open chain per stretch of each side between its gaps.
     SceneObject& rails = CreateObject("Rails", &table.transform());
@@ -292,7 +292,9 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
-    MakeTable(l);
+    // The player's shop choices: the cloth, the cue ball and the cue.
+    const cosmetics::TableLook look = cosmetics::SelectedLook();
+    MakeTable(l, look.cloth);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
     for (size_t i = 0; i < l.obstacles.size(); ++i)
@@ -300,6 +302,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
 
     Cue& cue = MakeBall<Cue>("Cue Ball", "ball_cue", l.cue.position);
     cue.m_ShootForce = l.shootForce;
+    if (SpriteRenderer* body = cue.m_SpriteObject.get()) body->SetColor(look.cueBall);
     for (size_t i = 0; i < l.balls.size(); ++i) MakeBall<Ball>(("Ball " + std::to_string(i + 1)).c_str(), "ball_object", l.balls[i].position);
     for (size_t i = 0; i < l.supporting.size(); ++i)
         MakeBall<SupportingBall>(("Supporting Ball " + std::to_string(i + 1)).c_str(), "ball_support", l.supporting[i].position);
@@ -314,6 +317,8 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.obstacleRadius = kBallRadius;
     input.virtualBallOffset = 0.0f;
     Stick& stick = MakeStick(cue);
+    if (SceneObject* body = stick._ActiveObject.get())
+        if (auto* r = body->GetComponent<SpriteRenderer>()) r->SetColor(look.cue);
     input.stick = Ref<Stick>(stick);
 }
 
