@@ -36,14 +36,9 @@ SceneObject& StarMark(SceneObject& parent, const char* name, Vec2 anchor, float 
 
 Template LevelButtonTemplate() {
     return {"LevelButton", [](SceneObject& root) {
-                RectTransform::Of(root).SetSizeDelta({200, 230});
-                auto& b = MakeButtonAs<LevelSelectButton>(root, "Button", "", {0.5f, 0.5f}, {200, 230}, kGold);
+                auto& b = MakeButtonOn<LevelSelectButton>(root, "", {200, 230}, kGold);
                 SceneObject& o = b.gameObject();
-                // The cell is the button: it stretches over its parent, the template's root.
-                RectTransform::Of(o).SetAnchors({0, 0}, {1, 1});
-                RectTransform::Of(o).SetOffsets({0, 0}, {0, 0});
                 SceneObject& face = o.transform().Find("Face")->gameObject();
-                face.GetComponent<Image>()->SetColor({1, 1, 1, 1});
                 auto* text = face.transform().Find("Text")->gameObject().GetComponent<TextLabel>();
                 text->rectTransform()->SetAnchors({0, 0.3f}, {1, 1});
                 text->rectTransform()->SetOffsets({10, 0}, {-10, -10});
@@ -55,20 +50,17 @@ Template LevelButtonTemplate() {
                 for (int i = 0; i < 3; ++i)
                     b.m_LevelStars.emplace_back(&StarMark(face, ("Star" + std::to_string(i + 1)).c_str(),
                                                           {0.25f + 0.25f * static_cast<float>(i), 0.2f}, 48));
-                // Its own root is the cell the grid places.
-                RectTransform::Of(root);
             }};
 }
 
 Template PageDotTemplate() {
     return {"PageTab", [](SceneObject& root) {
-                RectTransform::Of(root).SetSizeDelta({64, 64});
-                auto& tab = MakeButtonAs<TabButton>(root, "Tab", "", {0.5f, 0.5f}, {64, 64}, Color{0, 0, 0, 0});
-                RectTransform::Of(tab.gameObject()).SetAnchors({0, 0}, {1, 1});
-                RectTransform::Of(tab.gameObject()).SetOffsets({0, 0}, {0, 0});
+                auto& tab = MakeButtonOn<TabButton>(root, "", {64, 64}, Color{0, 0, 0, 0});
                 SceneObject& face = tab.transform().Find("Face")->gameObject();
                 tab.m_OffImage = Ref<SceneObject>(Picture(face, "Off", "circle", {0.5f, 0.5f}, {36, 36}, Color{1, 1, 1, 0.35f}).gameObject());
-                tab.m_OnImage = Ref<SceneObject>(Picture(face, "On", "circle", {0.5f, 0.5f}, {48, 48}, kGold).gameObject());
+                Image& on = Picture(face, "On", "circle", {0.5f, 0.5f}, {48, 48}, kGold);
+                on.gameObject().SetActive(false);  // tabs start off; the screen switches one on
+                tab.m_OnImage = Ref<SceneObject>(on.gameObject());
                 tab.m_ToggleSetImage = true;
             }};
 }
@@ -182,10 +174,7 @@ namespace {
 
 Template ShopPageButtonTemplate() {
     return {"PageButton", [](SceneObject& root) {
-                RectTransform::Of(root).SetSizeDelta({300, 100});
-                auto& b = MakeButtonAs<SelectButton>(root, "Button", "", {0.5f, 0.5f}, {300, 100}, kInk);
-                RectTransform::Of(b.gameObject()).SetAnchors({0, 0}, {1, 1});
-                RectTransform::Of(b.gameObject()).SetOffsets({0, 0}, {0, 0});
+                auto& b = MakeButtonOn<SelectButton>(root, "", {300, 100}, kInk);
                 SceneObject& face = b.transform().Find("Face")->gameObject();
                 b.m_DisplayText = Ref<TextLabel>(face.transform().Find("Text")->gameObject().GetComponent<TextLabel>());
                 b.m_ColorObject = Ref<SceneObject>(face);
@@ -197,10 +186,7 @@ Template ShopPageButtonTemplate() {
 
 Template ShopItemTemplate() {
     return {"Item", [](SceneObject& root) {
-                RectTransform::Of(root).SetSizeDelta({260, 300});
-                auto& b = MakeButtonAs<SelectButton>(root, "Button", "", {0.5f, 0.5f}, {260, 300}, kCard);
-                RectTransform::Of(b.gameObject()).SetAnchors({0, 0}, {1, 1});
-                RectTransform::Of(b.gameObject()).SetOffsets({0, 0}, {0, 0});
+                auto& b = MakeButtonOn<SelectButton>(root, "", {260, 300}, kCard);
                 SceneObject& face = b.transform().Find("Face")->gameObject();
                 face.transform().Find("Text")->gameObject().SetActive(false);
                 // The frame shows the choice: gold round the chosen item.
@@ -263,7 +249,7 @@ namespace {
 
 // A switch: the teal face reads ON; while off a grey cover reads OFF.
 ToggleButton& Switch(SceneObject& root, const char* name, const char* caption, float y) {
-    Label(root, (std::string(name) + "Caption").c_str(), caption, 60, kInk, {0.1f, y - 0.03f}, {0.52f, y + 0.03f}, true)
+    Label(root, (std::string(name) + "Caption").c_str(), caption, 60, kInk, {0.1f, y - 0.1f}, {0.55f, y + 0.1f}, true)
         .SetAlignment(TextAlignment::Left);
     auto& t = MakeButtonAs<ToggleButton>(root, name, "", {0.74f, y}, {300, 110}, kTeal);
     SceneObject& face = t.transform().Find("Face")->gameObject();

@@ -59,8 +59,14 @@ float Depth(Vec2 size) { return std::clamp(size.y * 0.1f, 8.0f, 14.0f); }
 SceneObject& ButtonBody(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face) {
     // A raised face over a darker base: pressed, the face sinks onto the base. The element itself
     // (the hit area, and what a view's animation moves) stays where it is.
-    const float depth = Depth(size);
     SceneObject& o = Box(parent, name, anchor, size);
+    ButtonBodyOn(o, text, size, face);
+    return o;
+}
+
+void ButtonBodyOn(SceneObject& o, const char* text, Vec2 size, Color face) {
+    const float depth = Depth(size);
+    RectTransform::Of(o).SetSizeDelta(size);
     o.AddComponent<Image>().SetColor(Color{0, 0, 0, 0});  // the hit area
     o.AddComponent<Button>();
     o.AddComponent<CanvasGroup>();  // fades the whole button while it is unavailable
@@ -69,7 +75,6 @@ SceneObject& ButtonBody(SceneObject& parent, const char* name, const char* text,
     Image& top = Panel(o, "Face", face, size.y * 0.5f, false);
     TextLabel& label = Label(top.gameObject(), "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
     label.rectTransform()->SetOffsets({24, 8}, {-24, -8});
-    return o;
 }
 
 void WireButton(HyperCasualButton& button, Vec2 size) {
