@@ -7,7 +7,8 @@ namespace lumen::cosmetics {
 
 TableLook SelectedLook(const ShopCatalog& catalog) {
     TableLook look;
-    if (!SaveManager::Instance()) return look;
+    // Read from the store itself: a level played on its own builds its table before the save
+    // store it brings in exists.
     for (const ShopPage& page : catalog.pages) {
         if (page.items.empty()) continue;
         int selected = SaveManager::GetPageIndex(page.index);

@@ -13,7 +13,7 @@ struct TableLook {
 };
 
 /// The look of the items each page of `catalog` has selected; a saved selection beyond the page's
-/// items is logged and the page's first item used. Without a save store, the plain look.
+/// items is logged and the page's first item used. Nothing saved: the plain look.
 TableLook SelectedLook(const ShopCatalog& catalog);
 /// SelectedLook of the shipped catalog.
 TableLook SelectedLook();
