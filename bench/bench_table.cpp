@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
-#include "tools/solver/shot_simulation.h"
+#include "content/sim/shot_simulation.h"
 
 using namespace lumen;
 

@@ -5,6 +5,7 @@
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/GameManager.h"
 #include "CoreGameplay/monetisation/AdsManager.h"
+#include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/services/GooglePlayGame.h"
 #include "content/main_scene.h"
@@ -64,6 +65,7 @@ GameAssets& Assets() {
         ManagerTemplate<HapticManager>("HapticManager"),
         ManagerTemplate<CameraManager>("CameraManager"),
         ManagerTemplate<AdsManager>("AdsManager"),
+        ManagerTemplate<IAPManager>("IAPManager"),
         ManagerTemplate<GooglePlayGame>("GooglePlayGame"),
         GameManagerTemplate(a.events, a.settings),
         UiTemplate(a.events),

@@ -248,8 +248,8 @@ TEST(LevelSelectionTest, LevelsUpToTheProgressArePlayableAndShowTheirStars) {
     game.Tap("Level7");
     game.Frames(30);
     EXPECT_TRUE(MenuGame::Showing(screen));
-    game.TapAndSettle("Level3");
-    EXPECT_EQ(SaveManager::CurrentLevel(), 2);
+    game.TapAndSettle("Level5");  // the progress level: the list starts scrolled to it
+    EXPECT_EQ(SaveManager::CurrentLevel(), 4);
     EXPECT_FALSE(MenuGame::Showing(screen));
     fs::remove_all(dir);
 }
@@ -345,17 +345,26 @@ TEST(ShopTest, TheStarTotalOpensAPurchaseThatSurvivesARestartAndDressesTheTable)
         EXPECT_EQ(cosmetics::SelectedLook().cueBall, lilac.tint);
     }
     {
-        // The level played on its own, as --level 0 does: its cue ball wears the choice.
+        // The level played on its own, as --level 0 does: its cue ball and its cloth wear the
+        // choices (the second cloth chosen as an earlier session would have).
         log::SetQuiet(true);
         EngineOptions options;
         options.dataDir = dir;
         Engine engine(options);
-        ASSERT_TRUE(content::StartGame(content::GameStart{true, 0, {}, {}}));
+        SaveManager::SetPageIndex(2, 1);
+        content::GameStart start;
+        start.level = 0;
+        ASSERT_TRUE(content::StartGame(start));
         engine.Frame();
         SceneObject* cue = FindObject("Cue Ball");
         ASSERT_NE(cue, nullptr);
         auto* sprite = cue->transform().Find("Sprite")->gameObject().GetComponent<SpriteRenderer>();
         EXPECT_EQ(sprite->color(), lilac.tint);
+        SceneObject* felt = FindObject("Table")->transform().Find("Felt")->gameObject().GetComponent<SpriteRenderer>()
+                                ? &FindObject("Table")->transform().Find("Felt")->gameObject()
+                                : nullptr;
+        ASSERT_NE(felt, nullptr);
+        EXPECT_EQ(felt->GetComponent<SpriteRenderer>()->color(), catalog.pages[2].items[1].tint);
         engine.Shutdown();
         log::SetQuiet(false);
     }
@@ -366,7 +375,7 @@ TEST(ShopTest, ASavedChoiceBeyondThePageIsLoggedAndTheFirstItemWorn) {
     const fs::path dir = TempDir("choice");
     MenuGame game(dir, [] { SaveManager::SetPageIndex(2, 99); });
     const cosmetics::ShopCatalog catalog = cosmetics::ShippedShopCatalog();
-    EXPECT_EQ(cosmetics::SelectedLook(catalog).cloth, catalog.pages[2].items[0].tint);
+    EXPECT_FALSE(cosmetics::SelectedLook(catalog).cloth.has_value()) << "the first cloth: the felt keeps its own colours";
     game.TapAndSettle("ShopButton");
     Page& cloths = *MenuGame::View<ShopView>()->Pages()[2].get();
     EXPECT_TRUE(cloths.PageButtons()[0]->IsSelected());

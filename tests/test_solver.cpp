@@ -1,17 +1,18 @@
-// The solver plays shots with the game's own code: outcomes repeat exactly, match the game run
-// from the command line, and every shipped level has a winning angle.
+// The solver plays shots with the game's own code: outcomes repeat exactly and match the game run
+// from the command line; its reports give what a designer reads.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -75,28 +76,16 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
     }
 }
 
-TEST(SolverTest, EveryShippedLevelHasAWinningAngle) {
-#ifdef LUMEN_SANITIZED_BUILD
-    GTEST_SKIP() << "the full sweep runs in the optimised build";
-#endif
-    levels::DefineLayers();
-    for (const fs::path& file : ShippedLevels()) {
-        const levels::LevelData level = Load(file);
-        // A coarse sweep first; a level whose winning window is narrower is swept finely.
-        solver::SweepOptions options;
-        options.step = 0.5f;
-        auto result = solver::Sweep(level, options);
-        if (result.ranges.empty()) {
-            options.step = 0.1f;
-            result = solver::Sweep(level, options);
-        }
-        EXPECT_FALSE(result.ranges.empty()) << file << " has no winning angle";
-    }
-}
+// Every shipped level's solvability is checked with the level set (test_levels.cpp).
 
 TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     levels::DefineLayers();
-    const levels::LevelData level = Load(fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json");
+    // The golden ball straight up from the cue ball, the pocket straight beyond it.
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    const levels::LevelData& level = *parsed.level;
     solver::SweepOptions options;
     options.step = 0.1f;
     const auto r = solver::Sweep(level, options);
@@ -106,6 +95,41 @@ TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     const auto robust = solver::RobustAngle(r);
     ASSERT_TRUE(robust);
     EXPECT_TRUE(r.Wins(*robust - 0.2f) && r.Wins(*robust + 0.2f));
+}
+
+// The output of `lumen-solve ARGS` on one small level written for the test.
+std::string SolveOutput(const std::string& args) {
+    const fs::path file = fs::temp_directory_path() / "lumen-solver-report.json";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs(R"({"name": "Straight Shot", "table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                      "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}],
+                      "tips": ["Aim at 00.0° on the readout."]})",
+                   f);
+        std::fclose(f);
+    }
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-solve " + file.string() + " --step 1 --threads 2 " + args + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    fs::remove(file);
+    return out;
+}
+
+TEST(SolverTest, JsonAndReportGiveFractionWidestRangeAndWhetherTheTipHolds) {
+    const auto j = nlohmann::json::parse(SolveOutput("--json"), nullptr, false);
+    ASSERT_TRUE(j.is_array() && j.size() == 1u) << "one record per level";
+    EXPECT_EQ(j[0]["name"], "Straight Shot");
+    EXPECT_GT(j[0]["winFraction"].get<double>(), 0.0);
+    // Straight up wins either side of 0 degrees: the widest range spans the seam.
+    EXPECT_GE(j[0]["widestRange"].get<double>(), 1.0);
+    EXPECT_EQ(j[0]["tipRobust"], true);
+
+    const std::string report = SolveOutput("--report");
+    EXPECT_NE(report.find("tip robust"), std::string::npos) << report;
+    EXPECT_NE(report.find("Straight Shot"), std::string::npos) << report;
+    EXPECT_NE(report.find("yes"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ void Hud::Update() {
     SetButtonStatus(m_TipsButton.get(), TipsButtonEnabled);
 }
 
+// A tip costs a rewarded video (free with no-ads); the reward reveals it.
 void Hud::OnTipsButtonClicked() {
-    if (LevelManager* level = LevelManager::Instance()) level->SetTips();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowRewaredeVideoAd();
 }
 
 void Hud::OnInstructionButtonClicked() {

@@ -3,6 +3,7 @@
 #include "CoreGameplay/feedback/AudioManager.h"
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/AbstractGameManager.h"
+#include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -11,8 +12,9 @@ namespace lumen {
 
 namespace {
 
+// Without a purchase manager there is nothing to ask: the player is told so.
 void StoreUnavailable() {
-    log::Info("Settings: no store to ask");
+    log::Error("No IAP Manager Found: the store is unavailable");
     if (UIManager* ui = UIManager::Instance()) ui->AddSpecialPop(SettingsMenu::kStoreUnavailable, false, nullptr);
 }
 
@@ -91,9 +93,22 @@ void SettingsMenu::EnableMusic() {
 
 void SettingsMenu::OnIAPButtonClick() { PurchaseNoAds(); }
 
-void SettingsMenu::PurchaseNoAds() { StoreUnavailable(); }
+void SettingsMenu::PurchaseNoAds() {
+    IAPManager* iap = IAPManager::Instance();
+    if (!iap) {
+        StoreUnavailable();
+        return;
+    }
+    // The purchase may end after this menu has closed (or gone): hold it by a handle.
+    iap->HandleNoAdsPurchase([menu = Ref<SettingsMenu>(this)] {
+        if (SettingsMenu* m = menu.get()) m->HandlePurchaseComplete();
+    });
+}
 
-void SettingsMenu::OnRestorepurchaseButtonClick() { StoreUnavailable(); }
+void SettingsMenu::OnRestorepurchaseButtonClick() {
+    if (IAPManager* iap = IAPManager::Instance()) iap->RestorePurchase();
+    else StoreUnavailable();
+}
 
 void SettingsMenu::OnRateButtonClick() { Application::OpenURL(RateAddress()); }
 

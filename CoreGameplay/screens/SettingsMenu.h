@@ -14,7 +14,7 @@ namespace lumen {
 
 class SettingsMenu : public View {
 public:
-    /// What a purchase or restore says while there is no store to ask.
+    /// What a purchase or restore says when there is no purchase manager to ask.
     static constexpr const char* kStoreUnavailable = "store unavailable";
 
     // Authored, all required.
@@ -33,7 +33,7 @@ public:
     /// "market://details?id=" + the application identifier.
     static std::string RateAddress();
 
-    /// Buys the no-ads product.
+    /// Buys the no-ads product through the purchase manager.
     void PurchaseNoAds();
 
     // Handlers for authored change events (sliders and switches); nothing here calls them.

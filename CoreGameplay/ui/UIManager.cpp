@@ -10,6 +10,7 @@
 #include "CoreGameplay/flow/ExtensionMethods.h"
 #include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/flow/Utils.h"
+#include "CoreGameplay/monetisation/AdsManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/HeartsCountControler.h"
 #include "CoreGameplay/screens/SpecialPopController.h"
@@ -167,8 +168,13 @@ void UIManager::Update() {
 }
 
 void UIManager::ShowRewaredeVideoAd() {
-    // The ads manager of this build serves no rewarded video yet.
-    log::Info("UIManager: no rewarded video available");
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) {
+        log::Error("No Ads Manager Found");
+        return;
+    }
+    // Without a video nothing is granted; the player is told so rather than left waiting.
+    if (!ads->ShowRewardedAds()) AddSpecialPop("No video yet. Try again soon.", false, nullptr);
 }
 
 void UIManager::Reward() {

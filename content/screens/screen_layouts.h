@@ -1,6 +1,7 @@
 #pragma once
 // One builder per screen: each lays out its screen on a full-screen object of the view layer and
 // authors the screen's animation groups. See ui_layout.cpp for how to add a screen.
+#include "CoreGameplay/monetisation/AdPage.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "content/game_assets.h"
 #include "platform/scene.h"
@@ -12,6 +13,8 @@ SplashScreen& BuildSplashScreen(SceneObject& layer);
 LoadingScreen& BuildLoadingScreen(SceneObject& layer);
 InstructionsWindow& BuildInstructionsWindow(SceneObject& layer);
 PopUpView& BuildPopUpView(SceneObject& layer);
+/// The ad page's cover and spinner on the UI manager's ad page object.
+AdPage& BuildAdPage(SceneObject& page);
 /// The notification pop-up the UI manager instantiates (and pools).
 Template SpecialPopTemplate();
 

@@ -49,8 +49,7 @@ Template UiTemplate(const FlowEvents& events) {
                 ui.m_TransitionImage = Ref<Image>(transition);
                 ui.m_SpecialPopPrefab = SpecialPopTemplate();
                 SceneObject& adPage = Element(root, "AdPage", {0, 0}, {1, 1});
-                Panel(adPage, "Shade", kDeep);
-                Label(adPage, "Text", "Advertisement", 60, kInk, {0.1f, 0.45f}, {0.9f, 0.55f});
+                BuildAdPage(adPage);
                 ui.m_AddPage = Ref<SceneObject>(adPage);
             }};
 }

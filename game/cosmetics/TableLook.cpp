@@ -21,7 +21,9 @@ TableLook SelectedLook(const ShopCatalog& catalog) {
         switch (page.kind) {
             case ItemKind::CueBall: look.cueBall = tint; break;
             case ItemKind::Cue: look.cue = tint; break;
-            case ItemKind::Cloth: look.cloth = tint; break;
+            case ItemKind::Cloth:
+                if (selected > 0) look.cloth = tint;
+                break;
         }
     }
     return look;

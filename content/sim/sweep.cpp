@@ -1,4 +1,4 @@
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/levels/LevelData.h"
-#include "tools/solver/shot_simulation.h"
+#include "content/sim/shot_simulation.h"
 
 namespace lumen::solver {
 
