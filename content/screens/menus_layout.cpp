@@ -26,10 +26,10 @@ View::AnimObject Group(const std::vector<SceneObject*>& header, const std::vecto
     return g;
 }
 
-// A dim slot with a gold star over it, hidden until earned.
+// A dim slot with a bright star over it, hidden until earned.
 SceneObject& StarMark(SceneObject& parent, const char* name, Vec2 anchor, float size) {
     Picture(parent, (std::string(name) + "Slot").c_str(), "star", anchor, {size, size}, Color{0, 0, 0, 0.28f});
-    Image& star = Picture(parent, name, "star", anchor, {size, size}, kGold);
+    Image& star = Picture(parent, name, "star", anchor, {size, size}, Color{1, 1, 1, 1});
     star.gameObject().SetActive(false);
     return star.gameObject();
 }
