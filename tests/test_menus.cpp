@@ -130,6 +130,25 @@ TEST(MainMenuTest, TheClosingMessageShowsOncePastTheFiftiethLevel) {
     fs::remove_all(dir);
 }
 
+TEST(MainMenuTest, PlayStartsTheProgressLevelWithTheSpinnerAndEndlessStartsLevelMinusOneWithout) {
+    struct Case {
+        const char* button;
+        int currentLevel;
+        bool spinner;
+    } cases[] = {{"StartButton", 6, true}, {"EndlessStartButton", -1, false}};
+    const fs::path dir = TempDir("start");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        fs::remove_all(dir);
+        MenuGame game(dir, [] { SaveManager::SetLevelProgress(6); });
+        ASSERT_TRUE(game.Tap(c.button));
+        game.Frames(12);  // the click's actions have run; the menu is still leaving
+        EXPECT_EQ(SaveManager::CurrentLevel(), c.currentLevel);
+        EXPECT_EQ(!MenuGame::View<LoadingScreen>()->SkipDelay(), c.spinner);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(MainMenuTest, ASavedMenuPageBeyondTheContainersIsClampedAndLogged) {
     const fs::path dir = TempDir("page");
     MenuGame game(dir, [] { SaveManager::SetMainMenuPageIndex(7); });
