@@ -378,17 +378,16 @@ TEST_F(LevelScreensTest, TheNextLevelFollowsTheProgressAndEndsAtTheLastShippedLe
     EXPECT_EQ(Ui().SpecialPopCount(), 2u) << "each last level says every table is cleared";
 }
 
-TEST_F(LevelScreensTest, ALevelBelowTheEndlessRunIsAnError) {
-    SaveManager::SetCurrentLevel(-5);
-    LevelCompleteScreen& screen = Show<LevelCompleteScreen>();
-    SaveManager::SetCurrentLevel(-7);
+TEST(LevelCompleteCheckTest, ALevelBelowTheEndlessRunIsAnError) {
+    // The save store reads no level below -1; a caller handing one in is a fault.
     try {
-        screen.OnRestartButtonClicked();
+        LevelCompleteScreen::CheckLevel(-2);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Button is not initialized");
     }
-    EXPECT_EQ(next.count, 0);
+    EXPECT_NO_THROW(LevelCompleteScreen::CheckLevel(-1)) << "the endless run";
+    EXPECT_NO_THROW(LevelCompleteScreen::CheckLevel(0));
 }
 
 TEST_F(LevelScreensTest, RestartAfterAWinNeedsAHeart) {

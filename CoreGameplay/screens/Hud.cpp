@@ -170,10 +170,7 @@ void Hud::OnBackButtonClicked() {
     Pause(true, false);
 }
 
-void Hud::OnSettingsButtonClick() {
-    float delay = 0;
-    if (UIManager* ui = UIManager::Instance()) ui->Show<SettingsMenu>(delay, true);
-}
+void Hud::OnSettingsButtonClick() { SettingsMenu::Open(); }
 
 void Hud::OnInstructionButtonClicked() {
     float delay = 0;

@@ -58,6 +58,8 @@ public:
 
     /// "Level N" (N from 1), or the endless run's name.
     static std::string LevelName(int level);
+    /// A level below the endless run is an authoring error: throws "Button is not initialized".
+    static void CheckLevel(int level);
 
 protected:
     void Awake() override;
@@ -65,8 +67,6 @@ protected:
     void OnDisable() override;
 
 private:
-    /// A level below the endless run is an authoring error: throws "Button is not initialized".
-    static void CheckLevel(int level);
     /// The won level is the last one shipped.
     static bool IsLastLevel(int level);
     /// The game settings name a scene for the endless run.

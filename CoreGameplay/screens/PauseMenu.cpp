@@ -53,10 +53,7 @@ void PauseMenu::OnQuitClicked() {
 }
 
 void PauseMenu::OnSettingsButtonClick() {
-    if (UIManager* ui = UIManager::Instance()) {
-        float delay = 0;
-        ui->Show<SettingsMenu>(delay, true);
-    }
+    SettingsMenu::Open();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(SoundID::ButtonSound);
 }
 

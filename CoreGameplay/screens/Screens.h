@@ -8,6 +8,7 @@
 #include "CoreGameplay/screens/LevelSelectionScreen.h"
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/screens/MainMenu.h"
+#include "CoreGameplay/screens/MainMenuContainer.h"
 #include "CoreGameplay/screens/PauseMenu.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/screens/ShopView.h"

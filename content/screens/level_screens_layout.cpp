@@ -1,5 +1,5 @@
 // Layouts of the screens around play: the HUD with its tips panel, the pause menu, the two
-// result cards, the hearts window and the settings menu.
+// result cards and the hearts window.
 #include "content/screens/screen_kit.h"
 #include "content/screens/screen_layouts.h"
 
@@ -203,14 +203,6 @@ HeartsCountControler& BuildHeartsCountControler(SceneObject& layer) {
     Label(timer.gameObject(), "Caption", "Next heart in", 40, kInk.WithAlpha(0.7f), {0, 1}, {1, 1.7f});
     view.m_IntervalText = Ref<TextLabel>(timer);
     view.m_BackButton = Ref<ScreenButton>(MakeButton(card, "BackButton", "BACK", {0.5f, 0.14f}, {380, 120}, kInk));
-    return view;
-}
-
-SettingsMenu& BuildSettingsMenu(SceneObject& layer) {
-    auto& view = AddView<SettingsMenu>(layer, "SettingsMenu");
-    SceneObject& card = CardScreen(view, {0.12f, 0.38f}, {0.88f, 0.62f}, 0.35f);
-    Label(card, "Title", "SETTINGS", 80, kGold, {0.05f, 0.64f}, {0.95f, 0.9f}, true);
-    view.m_Button = Ref<ScreenButton>(MakeButton(card, "Button", "BACK", {0.5f, 0.24f}, {380, 120}, kInk));
     return view;
 }
 
