@@ -315,6 +315,19 @@ TEST_F(LevelScreensTest, ThePauseButtonsMenuWaitsForThePlayer) {
     EXPECT_TRUE(View<LoadingScreen>().SkipDelay()) << "a restart shows no spinner";
 }
 
+TEST_F(LevelScreensTest, OnceTheTableHasDecidedThePauseButtonsWaitForTheResult) {
+    Hud& hud = Show<Hud>();
+    SceneObject& level = CreateObject("Level");
+    auto& manager = level.AddComponent<LevelManager>();
+    engine.Frame();
+    hud.OnPauseButtonClick();
+    EXPECT_EQ(pause.count, 1) << "undecided: the game pauses";
+    manager.OnLevelFailed(LossReason::CueBallPocketed);
+    for (void (Hud::*button)() : {&Hud::OnPauseButtonClick, &Hud::OnRestartButtonClicked, &Hud::OnBackButtonClicked})
+        (hud.*button)();
+    EXPECT_EQ(pause.count, 1) << "decided: the result screen comes instead";
+}
+
 // -- Level complete -----------------------------------------------------------------------
 
 TEST_F(LevelScreensTest, AWinNamesTheLevelCelebratesAndMovesOnByItself) {

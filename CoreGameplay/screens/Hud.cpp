@@ -150,6 +150,12 @@ void Hud::UpdateRefreshRate(float dt) {
 }
 
 void Hud::Pause(bool forward, bool restart) {
+    // Once the table has decided, its result screen is on its way: pausing now would throw the
+    // result away (the pause state does not wait for it).
+    if (const LevelManager* level = LevelManager::Instance(); level && (level->LevelComplete() || level->LevelFailed())) {
+        log::Info("Hud: the level is decided, its result screen follows; no pause");
+        return;
+    }
     if (UIManager* ui = UIManager::Instance())
         if (PauseMenu* pause = ui->GetView<PauseMenu>()) {
             pause->Forward = forward;

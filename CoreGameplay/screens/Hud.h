@@ -6,7 +6,8 @@
 //
 // Restart and back go through the pause menu: the HUD marks it (Restart, Forward) and raises
 // the pause event; the pause menu then restarts or quits by itself. The pause button raises the
-// same event unmarked, and the pause menu waits for the player.
+// same event unmarked, and the pause menu waits for the player. Once the table has decided (won
+// or lost) none of the three pauses: the result screen is on its way.
 //
 // Each time the HUD is enabled the hint shows and the tips panel hides, unless the tips were
 // revealed in the level still being played (back from the instructions or the settings): they
