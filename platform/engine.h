@@ -39,6 +39,10 @@ struct EngineOptions {
     /// a new one. Many short runs on one thread (solver shots) then skip the store's set-up.
     bool reuseThreadStore = false;
     std::string identifier = "com.quorla.LumenDrift";
+    /// false: nothing will ever show this engine's frames (solver shots). Work done only for the
+    /// eye is skipped: animated poses of objects without physics are not written. Events, state
+    /// times and everything physics reads run exactly as when presenting.
+    bool presentation = true;
 };
 
 class Engine {

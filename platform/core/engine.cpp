@@ -91,7 +91,7 @@ void Engine::Frame(double realSeconds) {
     if (steps == 8) m.fixedAccumulator = 0;  // far behind: drop the debt rather than spiral
 
     // Start for everything enabled and not yet started, then Update.
-    m.CollectActive(m.pass);
+    m.pass = m.ActiveComponents();
     for (Component* c : m.pass)
         if (c->isActiveAndEnabled() && LifecycleAccess::Awoken(*c) && !LifecycleAccess::Started(*c))
             LifecycleAccess::Start(*c);
@@ -119,8 +119,7 @@ void Engine::Shutdown() {
     Impl& m = *m_Impl;
     if (m.shutDown) return;
     m.shutDown = true;
-    std::vector<Component*> all;
-    m.CollectActive(all);
+    const std::vector<Component*> all = m.ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && LifecycleAccess::Awoken(*c)) LifecycleAccess::Quit(*c);
     for (auto it = m.scenes.rbegin(); it != m.scenes.rend(); ++it) m.UnloadScene(**it);
@@ -128,8 +127,7 @@ void Engine::Shutdown() {
 }
 
 void Engine::SendPause(bool paused) {
-    std::vector<Component*> all;
-    m_Impl->CollectActive(all);
+    const std::vector<Component*> all = m_Impl->ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && LifecycleAccess::Awoken(*c)) LifecycleAccess::Pause(*c, paused);
 }
@@ -149,6 +147,7 @@ Scene* Engine::Impl::ActiveScene() const {
 }
 
 Scene& Engine::Impl::CreateScene(const std::string& path) {
+    detail::StructureChanged();
     scenes.push_back(std::make_unique<Scene>(nextSceneId++, path));
     LifecycleAccess::SetLoaded(*scenes.back(), true);
     return *scenes.back();
@@ -172,8 +171,18 @@ void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     }
 }
 
+const std::vector<Component*>& Engine::Impl::ActiveComponents() {
+    if (!activeValid || activeVersion != detail::t_StructureVersion) {
+        CollectActive(activeCache);
+        activeVersion = detail::t_StructureVersion;
+        activeValid = true;
+    }
+    return activeCache;
+}
+
 void Engine::Impl::Sweep() {
     if (destroyedObjects.empty() && destroyedComponents.empty()) return;
+    detail::StructureChanged();
     // Keep everything alive until every container has let go, then release in one go.
     std::vector<std::shared_ptr<void>> keep;
     for (Component* c : destroyedComponents) {
@@ -304,8 +313,7 @@ void DontDestroyOnLoad(SceneObject& object) {
 }
 
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit) {
-    std::vector<Component*> all;
-    CurrentImpl().CollectActive(all);
+    const std::vector<Component*> all = CurrentImpl().ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && !visit(*c)) return;
 }

@@ -15,6 +15,7 @@ ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::opti
     log::SetQuiet(true);
     EngineOptions options;  // headless, fixed 1/60 s frames
     options.reuseThreadStore = true;  // an emptied in-memory store, not a new one per shot
+    options.presentation = false;     // nobody watches: no sprite poses
     Engine engine(options);
     // No preload list: a simulated shot needs the table's rules, not the menus and sound.
     scenes::RegisterScene("solver/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
