@@ -157,7 +157,12 @@ private:
     void Retarget(Binding& b, SceneObject* target);
     void ApplyPose(const std::shared_ptr<const AnimationClip>& clip, float t);
 
+    /// Without presentation: does anything of it matter (an event, or a pose of an object
+    /// with physics)?
+    bool MattersUnseen();
+
     std::vector<AnimState> m_States;
+    int m_MattersUnseen = -1;  // -1: not worked out yet for the current states
     std::vector<AnimTransition> m_Transitions;
     std::string m_Default;
     std::string m_Current;

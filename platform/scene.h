@@ -126,8 +126,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions mark the component, and the frame stops calling them: an override must
+    // not call Component::Update or Component::LateUpdate.
+    virtual void Update() { m_NoUpdate = true; }
+    virtual void LateUpdate() { m_NoLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -145,6 +147,8 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_EnabledCalled = false;  // OnEnable delivered and OnDisable not yet
+    bool m_NoUpdate = false;       // its class has no Update of its own
+    bool m_NoLateUpdate = false;
     uint32_t m_RoutineEpoch = 0;   // bumped when the object is deactivated or destroyed
 };
 

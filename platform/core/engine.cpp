@@ -92,16 +92,19 @@ void Engine::Frame(double realSeconds) {
 
     // Start for everything enabled and not yet started, then Update.
     m.pass = m.ActiveComponents();
+    // The cheap flags first: most components have started, and most have no per-frame work.
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Awoken(*c) && !LifecycleAccess::Started(*c))
+        if (!LifecycleAccess::Started(*c) && LifecycleAccess::Awoken(*c) && c->isActiveAndEnabled())
             LifecycleAccess::Start(*c);
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Started(*c)) LifecycleAccess::Update(*c);
+        if (LifecycleAccess::HasUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+            LifecycleAccess::Update(*c);
 
     m.ResumeRoutines();
 
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Started(*c)) LifecycleAccess::LateUpdate(*c);
+        if (LifecycleAccess::HasLateUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+            LifecycleAccess::LateUpdate(*c);
     m.pass.clear();
 
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();

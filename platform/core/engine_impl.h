@@ -48,6 +48,8 @@ struct LifecycleAccess {
     static void TriggerExit(Component& c, Collider2D& other);
     static bool Awoken(const Component& c) { return c.m_Awoken; }
     static bool Started(const Component& c) { return c.m_Started; }
+    static bool HasUpdate(const Component& c) { return !c.m_NoUpdate; }
+    static bool HasLateUpdate(const Component& c) { return !c.m_NoLateUpdate; }
     static bool Building(const SceneObject& o) { return o.m_Building; }
     static void SetBuilding(SceneObject& o, bool b) {
         o.m_Building = b;

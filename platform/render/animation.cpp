@@ -76,6 +76,7 @@ void AnimationController::AddState(AnimState state) {
         return;
     }
     if (m_Default.empty()) m_Default = state.name;
+    m_MattersUnseen = -1;
     for (AnimState& s : m_States)
         if (s.name == state.name) {
             s = std::move(state);
@@ -312,7 +313,27 @@ bool AnimationController::TryTransition() {
     return false;
 }
 
+bool AnimationController::MattersUnseen() {
+    if (m_MattersUnseen < 0) {
+        bool matters = false;
+        for (const AnimState& s : m_States) {
+            if (!s.clip) continue;
+            if (!s.clip->events.empty()) matters = true;
+            for (const int i : TrackBindings(s.clip)) {
+                if (i < 0) continue;
+                const Binding& b = m_Bindings[size_t(i)];
+                // A target that is not there yet may carry physics when it comes.
+                if (!b.target || b.physical) matters = true;
+            }
+        }
+        m_MattersUnseen = matters ? 1 : 0;
+    }
+    return m_MattersUnseen == 1;
+}
+
 void AnimationController::Advance(float dt) {
+    // Unseen, a controller of sprites alone changes nothing anyone reads: its graph stands still.
+    if (!Presenting() && !MattersUnseen()) return;
     if (m_Current.empty()) {
         if (m_Default.empty()) return;
         Rebind();

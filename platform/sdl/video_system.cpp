@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,6 +21,9 @@ namespace lumen {
 namespace {
 constexpr int kW = int(Input::kScreenWidth), kH = int(Input::kScreenHeight);
 constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
+// A still screen looks again this often for work nobody announced (a polled condition, a
+// countdown drawn by some Update).
+constexpr double kIdleWakeSeconds = 0.1;
 }  // namespace
 
 struct VideoSystem::Impl {
@@ -36,8 +41,19 @@ struct VideoSystem::Impl {
     std::vector<Shot> shots;
     bool paused = false;
 
+    // What is on screen: the fingerprint of the last frame drawn. A frame that would draw the
+    // same is not drawn again (see RenderDevice::BeginFingerprint).
+    uint64_t shownPrint = 0;
+    bool shownValid = false;
+    bool drewLastFrame = false;
+    bool eventsLastFrame = false;
+    long framesDrawn = 0;
+
     bool OpenWindowed();
     bool OpenHeadless();
+    Color Background() const;
+    void DrawPasses();
+    uint64_t Fingerprint();
     void DrawFrame();
     std::vector<uint8_t> ReadPixels();
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
@@ -117,17 +133,35 @@ void VideoSystem::Impl::SetPaused(bool p) {
     if (Engine* e = Engine::CurrentOrNull()) e->SendPause(p);
 }
 
-void VideoSystem::Impl::DrawFrame() {
-    SDL_SetRenderTarget(renderer, frame);
-    device->BeginFrame();
-    Color bg = kNoCameraBackground;
-    if (Camera* cam = Camera::Main()) bg = cam->backgroundColor();
-    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
-    SDL_RenderClear(renderer);
+Color VideoSystem::Impl::Background() const {
+    if (Camera* cam = Camera::Main()) return cam->backgroundColor();
+    return kNoCameraBackground;
+}
+
+void VideoSystem::Impl::DrawPasses() {
     dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device); });
     device->BeginFrame();  // a clip left open by the world must not cut the overlay
     render::DrawOverlay();
     device->BeginFrame();
+}
+
+uint64_t VideoSystem::Impl::Fingerprint() {
+    device->BeginFrame();
+    device->BeginFingerprint();
+    const Color bg = Background();
+    device->NoteInFingerprint((uint64_t(Uint8(bg.r * 255)) << 16) | (uint64_t(Uint8(bg.g * 255)) << 8) | Uint8(bg.b * 255));
+    DrawPasses();
+    return device->EndFingerprint();
+}
+
+void VideoSystem::Impl::DrawFrame() {
+    SDL_SetRenderTarget(renderer, frame);
+    device->BeginFrame();
+    const Color bg = Background();
+    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
+    SDL_RenderClear(renderer);
+    DrawPasses();
+    ++framesDrawn;
 }
 
 std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
@@ -181,13 +215,25 @@ VideoSystem* VideoSystem::Find() {
 }
 
 bool VideoSystem::ready() const { return m_Impl->device != nullptr; }
+bool VideoSystem::drewLastFrame() const { return m_Impl->drewLastFrame; }
+bool VideoSystem::eventsLastFrame() const { return m_Impl->eventsLastFrame; }
+long VideoSystem::framesDrawn() const { return m_Impl->framesDrawn; }
+
+void WakeFrameLoop() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
 const VideoOptions& VideoSystem::options() const { return m_Impl->options; }
 size_t VideoSystem::pendingScreenshots() const { return m_Impl->shots.size(); }
 
 void VideoSystem::BeginFrame() {
+    m_Impl->eventsLastFrame = false;
     if (!m_Impl->videoInit) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        m_Impl->eventsLastFrame = true;
         switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_KEYDOWN:
@@ -200,8 +246,12 @@ void VideoSystem::BeginFrame() {
             // Every texture is gone (a lost graphics context, e.g. on Android): make them again.
             log::Info("Graphics device reset: textures are made again");
             m_Impl->CreateTargets();
+            m_Impl->shownValid = false;
             break;
+        case SDL_RENDER_TARGETS_RESET: m_Impl->shownValid = false; break;
         case SDL_WINDOWEVENT:
+            // Shown, exposed, resized, restored...: whatever was on screen may be gone.
+            m_Impl->shownValid = false;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_Impl->SetPaused(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_Impl->SetPaused(false);
             // Resizes need nothing here: the logical size keeps the letterbox fitted.
@@ -225,8 +275,19 @@ void VideoSystem::Render() {
     auto due = [&](const Impl::Shot& s) { return s.time <= now + 1e-4; };
     const bool anyDue = std::any_of(m.shots.begin(), m.shots.end(), due);
     const bool windowed = !m.options.headless && m.window;
+    m.drewLastFrame = false;
     if (!windowed && !anyDue && !m.options.renderEveryFrame) return;
+    if (!anyDue && m.options.onlyChangedFrames) {
+        // A still screen costs a walk over what would be drawn, not a raster and a present.
+        const uint64_t print = m.Fingerprint();
+        if (m.shownValid && print == m.shownPrint) return;
+        m.shownPrint = print;
+        m.shownValid = true;
+    } else {
+        m.shownValid = false;
+    }
     m.DrawFrame();
+    m.drewLastFrame = true;
     if (anyDue) {
         const std::vector<uint8_t> pixels = m.ReadPixels();
         for (const auto& s : m.shots)
@@ -265,6 +326,7 @@ void RequestScreenshot(double gameTime, std::string file) {
 void RunWindowed(Engine& engine) {
     const double freq = double(SDL_GetPerformanceFrequency());
     auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
+    const VideoSystem* video = engine.GetSystem<VideoSystem>();
     double last = now();
     double deadline = last;
     while (!Application::QuitRequested()) {
@@ -274,14 +336,21 @@ void RunWindowed(Engine& engine) {
         engine.Frame(dt);
         const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         const double period = 1.0 / fps;
+        const bool still = video && !video->drewLastFrame() && !video->eventsLastFrame();
+        const double untilWork = engine.SecondsUntilWork(kIdleWakeSeconds);
+        if (still && untilWork >= period) {
+            // Nothing changed on screen, no input, no routine due: sleep until an event comes
+            // or the next timed wake. The first frame after it starts a new cadence.
+            SDL_WaitEventTimeout(nullptr, int(std::ceil(untilWork * 1000.0)));
+            deadline = now();
+            continue;
+        }
         // Aim at a steady cadence; after a long stall start afresh instead of racing to catch up.
         deadline += period;
         if (now() > deadline + period) deadline = now();
-        // Vsync may or may not have waited already: sleep most of what is left, spin the rest.
-        double wait = deadline - now();
-        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.0015) * 1000.0));
-        while (now() < deadline) {
-        }
+        // Vsync may have waited already; sleep the rest (a millisecond late at worst, never a spin).
+        const double wait = deadline - now();
+        if (wait > 0) SDL_Delay(Uint32(std::ceil(wait * 1000.0)));
     }
 }
 
