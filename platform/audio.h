@@ -120,7 +120,8 @@ float Volume();
 }  // namespace AudioListener
 
 namespace audio {
-/// Opens the audio device; on failure logs one line and stays silent. True when open.
+/// Opens the audio device; on failure logs one line and stays silent. True when open. After a
+/// failure later calls return false at once, without probing again, until Close.
 bool Open();
 /// Stops every sound and closes the device; sources and clips stay usable (silently).
 void Close();

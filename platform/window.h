@@ -22,6 +22,8 @@ struct VideoOptions {
     /// Of the frames that would be drawn (windowed, or every frame headless), draw only those
     /// whose picture changed; screenshots are always drawn.
     bool onlyChangedFrames = true;
+    /// Keep the leading layers that did not change (cloth, rails, shadows) in a texture.
+    bool cacheStillLayers = true;
 };
 
 class VideoSystem : public EngineSystem {

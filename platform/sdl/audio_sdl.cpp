@@ -30,6 +30,9 @@ AudioBackend& AudioBackend::Get() {
 
 bool AudioBackend::Open() {
     if (open) return true;
+    // Probing for a device that is not there is slow: once is enough for a start-up.
+    if (failed) return false;
+    failed = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         return false;
@@ -49,6 +52,7 @@ bool AudioBackend::Open() {
     voiceTaken.assign(kVoiceChannels, false);
     Mix_MasterVolume(static_cast<int>(std::lround(listenerVolume * MIX_MAX_VOLUME)));
     open = true;
+    failed = false;
 
     static bool exitHandler = false;
     if (!exitHandler) {
@@ -62,6 +66,7 @@ bool AudioBackend::Open() {
 }
 
 void AudioBackend::Close() {
+    failed = false;  // a later Open may try again
     if (!open) return;
     Mix_HaltChannel(-1);
     open = false;

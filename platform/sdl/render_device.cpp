@@ -40,6 +40,16 @@ struct RenderDevice::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
     std::unordered_map<uint64_t, SDL_Texture*> textures;
+    // Software renderer: sprites already stretched to a size they are drawn at (see DrawSprite).
+    struct SizeKey {
+        uint64_t sprite;
+        int w, h;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct SizeKeyHash {
+        size_t operator()(const SizeKey& k) const { return size_t(k.sprite * 0x9e3779b97f4a7c15ull) ^ size_t(k.w) << 1 ^ size_t(k.h) << 17; }
+    };
+    std::unordered_map<SizeKey, SDL_Texture*, SizeKeyHash> stretched;
     std::vector<SDL_Rect> clips;
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SoftShapes> soft;  // set for the software renderer
@@ -175,6 +185,7 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer) : m_Impl(std::make_unique<Imp
 
 RenderDevice::~RenderDevice() {
     for (auto& [id, tex] : m_Impl->textures) SDL_DestroyTexture(tex);
+    for (auto& [key, tex] : m_Impl->stretched) SDL_DestroyTexture(tex);
     m_Impl->text.reset();
     m_Impl->soft.reset();
     if (t_Current == this) t_Current = m_Impl->previous;
@@ -394,11 +405,57 @@ SDL_Texture* RenderDevice::TextureOf(const Sprite& sprite) {
     return tex;
 }
 
+SDL_Texture* RenderDevice::StretchedOf(const Sprite& sprite, int w, int h) {
+    const Impl::SizeKey key{sprite.id(), w, h};
+    if (auto it = m_Impl->stretched.find(key); it != m_Impl->stretched.end()) return it->second;
+    if (m_Impl->stretched.size() >= kMaxSpriteTextures) {
+        for (auto& [k, tex] : m_Impl->stretched) SDL_DestroyTexture(tex);
+        m_Impl->stretched.clear();
+    }
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(sprite.pixels().data()), sprite.width(),
+                                                          sprite.height(), 32, sprite.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* tex = nullptr;
+    SDL_Rect all{0, 0, sprite.width(), sprite.height()};
+    if (src && out && SDL_SoftStretchLinear(src, &all, out, nullptr) == 0) {
+        tex = SDL_CreateTexture(m_Impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (tex) {
+            SDL_UpdateTexture(tex, nullptr, out->pixels, out->pitch);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (src) SDL_FreeSurface(src);
+    if (out) SDL_FreeSurface(out);
+    m_Impl->stretched.emplace(key, tex);  // a failure is remembered too: the plain path then
+    return tex;
+}
+
 void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint, bool flipX, bool flipY) {
     if (m_Impl->Noted(9, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex || dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = ToSdl(tint);
+    if (m_Impl->soft && angleDeg == 0 && !flipX && !flipY) {
+        // SDL's software renderer draws an upright, unflipped sprite by stretching it (bilinear)
+        // into a scratch image of the whole-pixel size it lands at, then blending that 1:1. Kept
+        // stretched, the sprite blends just the same pixels without the stretch every frame, as
+        // long as nothing of it is clipped (clipping would stretch a part).
+        const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_GetRendererOutputSize(m_Impl->renderer, &bounds.w, &bounds.h);
+        if (!m_Impl->clips.empty()) SDL_IntersectRect(&bounds, &m_Impl->clips.back(), &bounds);
+        const bool inside = at.x >= bounds.x && at.y >= bounds.y && at.x + at.w <= bounds.x + bounds.w &&
+                            at.y + at.h <= bounds.y + bounds.h;
+        const bool stretches = at.w != sprite.width() || at.h != sprite.height();
+        if (inside && stretches && at.w > 0 && at.h > 0) {
+            if (SDL_Texture* pre = StretchedOf(sprite, at.w, at.h)) {
+                SDL_SetTextureColorMod(pre, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(pre, c.a);
+                SDL_RenderCopy(m_Impl->renderer, pre, nullptr, &at);
+                return;
+            }
+        }
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -513,6 +570,8 @@ void RenderDevice::BeginFingerprint() {
     m_Impl->fingerprinting = true;
     m_Impl->print = 0xcbf29ce484222325ull;
 }
+
+bool RenderDevice::fingerprinting() const { return m_Impl->fingerprinting; }
 
 uint64_t RenderDevice::EndFingerprint() {
     m_Impl->fingerprinting = false;

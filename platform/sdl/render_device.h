@@ -63,11 +63,17 @@ public:
     /// a frame whose fingerprint matches the one on screen need not be drawn again.
     void BeginFingerprint();
     uint64_t EndFingerprint();
+    bool fingerprinting() const;
     /// Adds something else that decides the picture (a clear colour) while fingerprinting.
     void NoteInFingerprint(uint64_t value);
 
     /// The texture of a sprite on this renderer (made on first use, kept while the sprite lives).
     SDL_Texture* TextureOf(const Sprite& sprite);
+
+private:
+    SDL_Texture* StretchedOf(const Sprite& sprite, int w, int h);
+
+public:
 
     struct Impl;
 

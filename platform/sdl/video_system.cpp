@@ -12,6 +12,7 @@
 #include "platform/render2d.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/render_device.h"
+#include "platform/sdl/static_layer_cache.h"
 #include "platform/sdl/world_renderer.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -34,6 +35,7 @@ struct VideoSystem::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr;
     std::unique_ptr<sdl::RenderDevice> device;
+    std::unique_ptr<sdl::StaticLayerCache> stillLayers;
     struct Shot {
         double time;
         std::string file;
@@ -62,6 +64,7 @@ struct VideoSystem::Impl {
 };
 
 bool VideoSystem::Impl::CreateTargets() {
+    stillLayers.reset();
     device.reset();
     if (frame) SDL_DestroyTexture(frame);
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
@@ -71,6 +74,8 @@ bool VideoSystem::Impl::CreateTargets() {
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
+    if (options.cacheStillLayers)
+        stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
 }
 
@@ -139,7 +144,8 @@ Color VideoSystem::Impl::Background() const {
 }
 
 void VideoSystem::Impl::DrawPasses() {
-    dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device); });
+    const Color bg = Background();
+    dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device, stillLayers.get(), bg); });
     device->BeginFrame();  // a clip left open by the world must not cut the overlay
     render::DrawOverlay();
     device->BeginFrame();
@@ -201,6 +207,7 @@ VideoSystem::VideoSystem(VideoOptions options) : m_Impl(std::make_unique<Impl>()
 
 VideoSystem::~VideoSystem() {
     Impl& m = *m_Impl;
+    m.stillLayers.reset();
     m.device.reset();
     if (m.frame) SDL_DestroyTexture(m.frame);
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
