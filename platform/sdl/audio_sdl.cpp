@@ -30,8 +30,6 @@ AudioBackend& AudioBackend::Get() {
 
 bool AudioBackend::Open() {
     if (open) return true;
-    // Probing for a device that is not there is slow: once is enough for a start-up.
-    if (failed) return false;
     failed = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
@@ -66,7 +64,6 @@ bool AudioBackend::Open() {
 }
 
 void AudioBackend::Close() {
-    failed = false;  // a later Open may try again
     if (!open) return;
     Mix_HaltChannel(-1);
     open = false;
@@ -221,6 +218,7 @@ namespace audio {
 bool Open() { return detail::AudioBackend::Get().Open(); }
 void Close() { detail::AudioBackend::Get().Close(); }
 bool IsOpen() { return detail::AudioBackend::Get().open; }
+bool OpenFailed() { return detail::AudioBackend::Get().failed; }
 }  // namespace audio
 
 }  // namespace lumen
