@@ -1,4 +1,4 @@
-// lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--release T] [--suggest-tips]
+// lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--release T] [--suggest-tips] [--adaptive]
 // Fires one shot per angle on each level, with the game's own code, and reports which win.
 // Exit: 0 every level has a winning angle, 1 some level has none, 2 bad arguments or files.
 #include <unistd.h>
@@ -24,6 +24,7 @@ struct Args {
     int threads = 0;
     bool json = false;
     bool suggestTips = false;
+    bool adaptive = false;
     std::vector<double> releases;
 };
 
@@ -67,13 +68,15 @@ int main(int argc, char** argv) {
             args.json = true;
         } else if (a == "--suggest-tips") {
             args.suggestTips = true;
+        } else if (a == "--adaptive") {
+            args.adaptive = true;
         } else if (a.rfind("--", 0) == 0) {
             return Fail("unknown argument: " + a);
         } else {
             args.files.push_back(a);
         }
     }
-    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json])");
+    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--adaptive])");
 
     std::vector<levels::LevelData> loaded;
     for (const auto& f : args.files) {
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
         opt.step = args.step;
         opt.threads = args.threads;
         opt.releases = args.releases;
+        opt.adaptive = args.adaptive;
         if (tty)
             opt.progress = [&level](size_t done, size_t total) {
                 const int width = 30;
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
         j["bestAngle"] = r.bestAngle ? nlohmann::ordered_json(*r.bestAngle) : nlohmann::ordered_json(nullptr);
         j["seconds"] = r.seconds;
         j["shotsPerSecond"] = r.shotsPerSecond;
+        j["shots"] = r.shots;
         if (args.suggestTips && robust)
             j["suggestedTip"] = "Aim at " + ShootReference::FormatAngle(*robust) + " on the readout.";
         report.push_back(j);
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
                                                   : "");
             std::printf("  win fraction %.4f", r.winFraction);
             if (r.bestAngle) std::printf(", best angle %s deg", Degrees(*r.bestAngle).c_str());
-            std::printf("\n  %.2f s, %.0f shots/s\n", r.seconds, r.shotsPerSecond);
+            std::printf("\n  %.2f s, %zu shots, %.0f shots/s\n", r.seconds, r.shots, r.shotsPerSecond);
             if (args.suggestTips) {
                 if (robust) std::printf("  suggested tip: \"Aim at %s on the readout.\"\n", ShootReference::FormatAngle(*robust).c_str());
                 else std::printf("  no angle is robust to +-0.2 deg: no tip suggested\n");
