@@ -279,6 +279,67 @@ TEST_F(RenderTest, DegreeSignRendersAsOneRaisedGlyph) {
     EXPECT_LT(bottom, 800) << "the degree sign sits in the upper half of its line";
 }
 
+// A rolling table drawn frame after frame: with the still layers cached (and upright sprites kept
+// stretched) every frame has exactly the pixels of the same frame drawn whole.
+TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
+    auto rolling = [](bool cache) {
+        Engine engine{EngineOptions{}};
+        VideoOptions options;
+        options.cacheStillLayers = cache;
+        VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+        BuildTable();
+        SceneObject* ball = FindObject("Object A");
+        SceneObject* edge = FindObject("Support B");  // rolls off the top edge: a clipped sprite
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < 6; ++i) {
+            if (i >= 2) {
+                ball->transform().SetPosition(ball->transform().position() + Vec3{0.13f, 0.21f, 0});
+                edge->transform().SetPosition(edge->transform().position() + Vec3{0, 2.1f, 0});
+            }
+            if (i == 4) FindObject("Slide")->GetComponent<SpriteRenderer>()->SetColor({1, 0.5f, 0.5f, 1});
+            frames.push_back(video.CaptureFrame());
+        }
+        return frames;
+    };
+    const auto cached = rolling(true), whole = rolling(false);
+    ASSERT_EQ(cached.size(), whole.size());
+    for (size_t i = 0; i < cached.size(); ++i) {
+        ASSERT_FALSE(cached[i].empty());
+        EXPECT_TRUE(cached[i] == whole[i]) << "frame " << i;
+    }
+    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+}
+
+// Drawing only frames whose picture changed: a still table is drawn once, a move, a new colour
+// or a new object is drawn again, and a screenshot is always drawn.
+TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
+    Engine engine{EngineOptions{}};
+    VideoOptions options;
+    options.renderEveryFrame = true;  // headless: as a window would
+    VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+    BuildTable();
+    auto drawn = [&](int frames) {
+        const long before = video.framesDrawn();
+        for (int i = 0; i < frames; ++i) engine.Frame();
+        return video.framesDrawn() - before;
+    };
+    EXPECT_EQ(drawn(10), 1);
+    FindObject("Cue")->transform().SetPosition({0.3f, -3.2f, 0});
+    EXPECT_EQ(drawn(10), 1) << "moved";
+    FindObject("Angle")->GetComponent<TextMesh>()->SetText("12.5\u00B0");
+    EXPECT_EQ(drawn(10), 1) << "new text";
+    FindObject("Wall")->GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 0.5f});
+    EXPECT_EQ(drawn(1), 1) << "new colour";
+    EXPECT_TRUE(video.drewLastFrame());
+    engine.Frame();
+    EXPECT_FALSE(video.drewLastFrame());
+    FindObject("Contact")->SetActive(false);
+    EXPECT_EQ(drawn(10), 1) << "something hidden";
+    video.RequestScreenshot(0, (std::filesystem::temp_directory_path() / "lumen-still-shot.png").string());
+    EXPECT_EQ(drawn(1), 1) << "a screenshot is drawn even when nothing changed";
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "lumen-still-shot.png");
+}
+
 TEST(CameraTest, ScreenAndWorldRoundTrip) {
     Engine engine{EngineOptions{}};
     struct Case {
