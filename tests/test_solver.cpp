@@ -31,8 +31,9 @@ levels::LevelData Load(const fs::path& file) {
     return parsed.level ? *parsed.level : levels::LevelData{};
 }
 
-// What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "".
-std::string GameOutcome(int level, float degrees) {
+// What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "", with
+// the game time of that line.
+std::string GameOutcome(int level, float degrees, std::string* at = nullptr) {
     const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
                                                        std::to_string(static_cast<int>(degrees * 10)));
     const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 20 --trace --level " +
@@ -43,8 +44,13 @@ std::string GameOutcome(int level, float degrees) {
     std::array<char, 256> buf{};
     while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
     fs::remove_all(data);
-    if (out.find("] win level") != std::string::npos) return "win";
-    if (out.find("] loss level") != std::string::npos) return "loss";
+    for (const char* result : {"win", "loss"}) {
+        const size_t p = out.find(std::string("] ") + result + " level");
+        if (p == std::string::npos) continue;
+        const size_t open = out.rfind('[', p);
+        if (at && open != std::string::npos) *at = out.substr(open + 1, p - open - 1);
+        return result;
+    }
     return "";
 }
 
@@ -70,7 +76,14 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
             const std::string expected = first.outcome == solver::Outcome::Win    ? "win"
                                          : first.outcome == solver::Outcome::Loss ? "loss"
                                                                                   : "";
-            EXPECT_EQ(GameOutcome(static_cast<int>(i), a), expected) << files[i] << " at " << a;
+            std::string at;
+            EXPECT_EQ(GameOutcome(static_cast<int>(i), a, &at), expected) << files[i] << " at " << a;
+            if (first.outcome != solver::Outcome::Undecided) {
+                // The same frame: the game's trace time is the solver's decision time.
+                char solverAt[32];
+                std::snprintf(solverAt, sizeof solverAt, "%.3f", first.decidedAt);
+                EXPECT_EQ(at, solverAt) << files[i] << " at " << a;
+            }
         }
     }
 }
@@ -106,6 +119,42 @@ TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     const auto robust = solver::RobustAngle(r);
     ASSERT_TRUE(robust);
     EXPECT_TRUE(r.Wins(*robust - 0.2f) && r.Wins(*robust + 0.2f));
+}
+
+// The adaptive sweep against the full one on every shipped level: it never finds a win the full
+// sweep lacks, finds every winning range its stride guarantees exactly, and plays at most a
+// quarter of the shots.
+TEST(SolverTest, AdaptiveSweepFindsTheFullSweepsWinsWithAQuarterOfTheShots) {
+#ifdef LUMEN_SANITIZED_BUILD
+    GTEST_SKIP() << "full sweeps run in the optimised build";
+#endif
+    levels::DefineLayers();
+    for (const fs::path& file : ShippedLevels()) {
+        const levels::LevelData level = Load(file);
+        solver::SweepOptions options;
+        const auto full = solver::Sweep(level, options);
+        options.adaptive = true;
+        const auto adaptive = solver::Sweep(level, options);
+        ASSERT_EQ(adaptive.outcomes.size(), full.outcomes.size()) << file;
+        EXPECT_LE(adaptive.shots * 4, full.shots) << file;
+        for (size_t r = 0; r < full.outcomes.size(); ++r) {
+            const auto& f = full.outcomes[r];
+            const auto& a = adaptive.outcomes[r];
+            const size_t n = f.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (a[i] == solver::Outcome::Win) {
+                    EXPECT_EQ(f[i], solver::Outcome::Win) << file << " angle index " << i;
+                }
+                // Inside a winning stretch of at least the stride, round the circle, it must match.
+                size_t run = 0;
+                while (run < solver::kAdaptiveStride && f[(i + run) % n] == solver::Outcome::Win) ++run;
+                if (run < solver::kAdaptiveStride) continue;
+                for (size_t k = 0; k < run; ++k) {
+                    EXPECT_EQ(a[(i + k) % n], solver::Outcome::Win) << file << " angle index " << (i + k) % n;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
