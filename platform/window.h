@@ -5,6 +5,7 @@
 // target (world, then the overlay drawer), so screenshots are the same in both modes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,8 @@ private:
 /// The windowed frame loop: measured frame time (clamped to 0.25 s), paced to the target frame
 /// rate (60 when unset) by sleeping. While the screen is still (nothing new drawn, no event, no
 /// routine due within a frame) it waits on events instead, up to the next timed routine wake or
-/// 0.1 s. Returns on quit.
-void RunWindowed(Engine& engine);
+/// 0.1 s. Returns on quit, or once `realSeconds` passed (0: after the first frame).
+void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullopt);
 
 /// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives
 /// without an event; a system can also answer EngineSystem::WantsFrame.

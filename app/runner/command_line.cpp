@@ -54,6 +54,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto n = ParseNumber(v);
             if (!n || *n < 0) { r.error = "bad value for --seconds: \"" + v + "\" (a number of seconds >= 0)"; return r; }
             c.seconds = *n;
+            c.secondsGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) { r.error = "bad value for --data-dir: empty path"; return r; }

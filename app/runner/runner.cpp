@@ -109,7 +109,7 @@ int Main(int argc, char** argv) {
     }
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
-    else RunWindowed(engine);
+    else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
     engine.Shutdown();
     audio::Close();
     return 0;

@@ -330,17 +330,19 @@ void RequestScreenshot(double gameTime, std::string file) {
     else log::Error("Cannot take a screenshot without a video system: ", file);
 }
 
-void RunWindowed(Engine& engine) {
+void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
     const double freq = double(SDL_GetPerformanceFrequency());
     auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
     const VideoSystem* video = engine.GetSystem<VideoSystem>();
     double last = now();
     double deadline = last;
+    const double end = last + realSeconds.value_or(0);
     while (!Application::QuitRequested()) {
         const double start = now();
         const double dt = std::min(start - last, 0.25);
         last = start;
         engine.Frame(dt);
+        if (realSeconds && now() >= end) break;
         const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         const double period = 1.0 / fps;
         const bool still = video && !video->drewLastFrame() && !video->eventsLastFrame();
