@@ -12,6 +12,7 @@
 #include "platform/render/sprite_art.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 
 using namespace lumen;
@@ -113,3 +114,34 @@ void BM_GenerateAllSprites(benchmark::State& state) {
 BENCHMARK(BM_GenerateAllSprites)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A screen of UI text drawn offscreen: twelve labels with tips longer than their boxes. Arg 0
+// draws each on one line as it comes (the text runs past its box); arg 1 wraps it inside its box
+// at the best-fitting size (the fit is worked out once per text and box, then remembered).
+void BM_DrawUiLabels(benchmark::State& state) {
+    Engine engine;
+    VideoSystem& video = engine.AddSystem<VideoSystem>(VideoOptions{});
+    if (!video.ready()) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    const bool fit = state.range(0) == 1;
+    SceneObject& canvas = CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& o = CreateObject("label", &canvas.transform());
+        RectTransform& rt = RectTransform::Of(o);
+        rt.SetAnchors({0.05f, 0.03f + 0.08f * float(i)}, {0.95f, 0.1f + 0.08f * float(i)});
+        rt.SetOffsets({}, {});
+        auto& label = o.AddComponent<TextLabel>();
+        label.SetText("Tip " + std::to_string(i + 1) + ": bank the cue ball off the right rail at 47.5\u00B0 so that it "
+                      "kisses the golden ball into the top pocket");
+        label.SetFontSize(56);
+        label.SetWrap(fit);
+        if (!fit) label.SetMinFontSize(56);
+    }
+    engine.Frame();
+    video.CaptureFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(video.CaptureFrame().data());
+}
+BENCHMARK(BM_DrawUiLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -5,11 +5,11 @@
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/GameManager.h"
 #include "CoreGameplay/monetisation/AdsManager.h"
+#include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/services/GooglePlayGame.h"
-#include "CoreGameplay/ui/UIManager.h"
 #include "content/main_scene.h"
-#include "content/stand_in_screens.h"
+#include "content/screens/ui_layout.h"
 #include "game/levels/LevelData.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
@@ -21,41 +21,6 @@ namespace {
 template <class T>
 Template ManagerTemplate(const char* name) {
     return {name, [](SceneObject& root) { root.AddComponent<T>(); }};
-}
-
-// The screens' event fields, wired as the flow expects: forward buttons raise the continue event,
-// back buttons the back event (the main menu's level-select button too: its previous state is the
-// level selection in every graph that gives the menu one).
-Template UiTemplate(const FlowEvents& ev) {
-    return {"UIManager", [ev](SceneObject& root) {
-                root.AddComponent<UIManager>();
-                auto view = [&root](const char* name) -> SceneObject& { return CreateObject(name, &root.transform()); };
-                AddStandInScreen(view("SplashScreen").AddComponent<SplashScreen>().gameObject(), StandInScreen::Splash, ev);
-                auto& menu = view("MainMenu").AddComponent<MainMenu>();
-                menu.m_StartButtonEvent = ev.next;
-                menu.m_LevelSelectEvent = ev.back;
-                AddStandInScreen(menu.gameObject(), StandInScreen::MainMenu, ev);
-                auto& select = view("LevelSelectionScreen").AddComponent<LevelSelectionScreen>();
-                select.m_NextLevelEvent = ev.next;
-                select.m_BackEvent = ev.back;
-                view("ShopView").AddComponent<ShopView>();
-                auto& hud = view("Hud").AddComponent<Hud>();
-                hud.m_PauseEvent = ev.pause;
-                AddStandInScreen(hud.gameObject(), StandInScreen::Hud, ev);
-                auto& pause = view("PauseMenu").AddComponent<PauseMenu>();
-                pause.m_ContinueEvent = ev.next;
-                pause.m_QuitEvent = ev.back;
-                auto& complete = view("LevelCompleteScreen").AddComponent<LevelCompleteScreen>();
-                complete.m_NextLevelEvent = ev.next;
-                complete.m_BackEvent = ev.back;
-                AddStandInScreen(complete.gameObject(), StandInScreen::LevelComplete, ev);
-                auto& over = view("GameOverScreen").AddComponent<GameOverScreen>();
-                over.m_PlayAgainEvent = ev.next;
-                over.m_ExitEvent = ev.back;
-                AddStandInScreen(over.gameObject(), StandInScreen::GameOver, ev);
-                view("LoadingScreen").AddComponent<LoadingScreen>();
-                view("HeartsCountControler").AddComponent<HeartsCountControler>();
-            }};
 }
 
 // The game manager carries each level's settings (its tips), read from the level files.
@@ -98,6 +63,7 @@ GameAssets& Assets() {
         ManagerTemplate<HapticManager>("HapticManager"),
         ManagerTemplate<CameraManager>("CameraManager"),
         ManagerTemplate<AdsManager>("AdsManager"),
+        ManagerTemplate<IAPManager>("IAPManager"),
         ManagerTemplate<GooglePlayGame>("GooglePlayGame"),
         GameManagerTemplate(a.events, a.settings),
         UiTemplate(a.events),

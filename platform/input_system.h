@@ -14,11 +14,10 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/input/pointer_script.h"
 
 namespace lumen {
 
-class ScriptPlayer;
-struct PointerScript;
 
 class InputSystem : public EngineSystem {
 public:
@@ -36,6 +35,11 @@ public:
     void PlayScript(PointerScript script);
     /// True when no script plays or every event of the script has been injected.
     bool ScriptFinished() const;
+    /// Finds where a scripted tap presses (the UI system installs it).
+    void SetTapTargetFinder(TapTargetFinder finder) { m_TapFinder = std::move(finder); }
+    /// The script's failure (a tap target that was not there), empty when none; on failure the
+    /// run is asked to quit after that frame.
+    std::string ScriptError() const;
     /// Runs after every sampling, in the order added.
     void AddAfterSampleHook(std::function<void()> hook);
 
@@ -60,6 +64,7 @@ private:
 
     std::deque<Event> m_Queue;
     std::unique_ptr<ScriptPlayer> m_Script;
+    TapTargetFinder m_TapFinder;
     std::vector<std::function<void()>> m_AfterSample;
     std::vector<Input::Touch> m_Touches;
     std::optional<int> m_Primary;  // the pointer that drives the primary pointer while held

@@ -66,8 +66,8 @@ private:
 
 /// The windowed frame loop: measured frame time (clamped to 0.25 s), paced to the target frame
 /// rate (60 when unset) by sleeping. While the screen is still (nothing new drawn, no event, no
-/// routine due within a frame) it waits on events instead, up to the next timed routine wake or
-/// 0.1 s. Returns on quit, or once `realSeconds` passed (0: after the first frame).
+/// routine due within a frame, no outside-service overlay or answer pending) it waits on events
+/// instead, up to the next timed routine wake or 0.1 s. Returns on quit, or once `realSeconds` passed (0: after the first frame).
 void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullopt);
 
 /// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives

@@ -13,6 +13,7 @@
 #include "CoreGameplay/flow/GamePlayStateControler.h"
 #include "CoreGameplay/flow/LevelCompleteState.h"
 #include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "content/main_scene.h"
 #include "platform/engine.h"
@@ -267,8 +268,7 @@ TEST_F(FlowTest, WithoutTheGameOverScreenALossGoesStraightToTheNextTry) {
     flow.LooseEvent()->Raise();
     Settle();
     EXPECT_EQ(entered, (std::vector<std::string>{"GameOverState", "UnloadSceneState", "LoadSceneState", "GamePlayState"}));
-    const auto& shown = Ui().RequestedViews();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "GameOverScreen"), 0);
+    EXPECT_EQ(FrameOf("show GameOverScreen"), -1);
     EXPECT_EQ(flow.ContinueEvent()->ListenerCount(), 0u) << "the passed-through state left no listener behind";
     EXPECT_EQ(flow.BackEvent()->ListenerCount(), 0u);
 }

@@ -12,7 +12,7 @@
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/services/GPGSIds_Android.h"
 #include "CoreGameplay/ui/UIManager.h"
-#include "CoreGameplay/ui/Views.h"
+#include "CoreGameplay/screens/Hud.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreGameplay/flow/AbstractGameEvent.h"
+#include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/log.h"
 

@@ -10,6 +10,7 @@
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/services/GPGSIds_Android.h"
 #include "CoreGameplay/services/GooglePlayGame.h"
+#include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/analytics.h"
 #include "platform/input.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/log.h"
 #include "platform/time.h"

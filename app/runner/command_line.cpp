@@ -87,6 +87,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto n = ParseNumber(v);
             if (!n || *n < 0) { r.error = "bad value for --release: \"" + v + "\" (seconds of game time >= 0)"; return r; }
             c.release = *n;
+        } else if (a == "--sandbox-config") {
+            if (!value(v)) return r;
+            if (v.empty()) { r.error = "bad value for --sandbox-config: empty path"; return r; }
+            c.sandboxConfig = v;
+        } else if (a == "--sandbox") {
+            if (!value(v)) return r;
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) { r.error = "bad value for --sandbox: \"" + v + "\" (expected NAME=VALUE)"; return r; }
+            c.sandboxSettings.push_back(v);
         } else {
             r.error = "unknown argument: " + a;
             return r;

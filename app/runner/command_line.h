@@ -23,6 +23,10 @@ struct CommandLine {
     std::optional<int> level;
     std::optional<double> shot;
     std::optional<double> release;
+    /// The sandbox configuration file; empty: "sandbox.json" in the data folder, when present.
+    std::string sandboxConfig;
+    /// --sandbox NAME=VALUE settings, in order, applied over the file.
+    std::vector<std::string> sandboxSettings;
     bool help = false;
 };
 

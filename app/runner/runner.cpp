@@ -13,6 +13,7 @@
 #include "platform/input_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sandbox/sandbox.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 
@@ -83,12 +84,24 @@ int Main(int argc, char** argv) {
         script = std::move(parsed.script);
     }
 
+    // The stand-in SDKs' configuration: a bad file or setting ends the run like a bad argument.
+    const bool explicitConfig = !cmd.sandboxConfig.empty();
+    const std::filesystem::path sandboxFile =
+        explicitConfig ? std::filesystem::path(cmd.sandboxConfig)
+                       : (dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir) / "sandbox.json");
+    sandbox::ConfigResult sandboxConfig = sandbox::LoadConfig(sandboxFile, explicitConfig, cmd.sandboxSettings);
+    if (!sandboxConfig.ok()) {
+        std::fprintf(stderr, "lumen-drift: %s\n", sandboxConfig.error.c_str());
+        return 2;
+    }
+
     log::SetTraceEnabled(cmd.trace);
     EngineOptions options;
     options.headless = cmd.headless;
     options.fixedFrameSeconds = cmd.headless ? 1.0 / 60.0 : 0.0;
     options.dataDir = dataDir;
     Engine engine(options);
+    sandbox::Configure(sandboxConfig.config);
 
     // Systems in frame order: the window pumps events into the input queue, which is sampled
     // next; the UI routes the sampled pointer before Update.
@@ -110,8 +123,13 @@ int Main(int argc, char** argv) {
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
     else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();
     audio::Close();
+    if (!scriptError.empty()) {
+        std::fprintf(stderr, "lumen-drift: %s\n", scriptError.c_str());
+        return 2;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CoreGameplay/flow/Utils.h"
+#include "CoreGameplay/screens/Hud.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "game/aim/ShootReference.h"
 #include "game/shot/Cue.h"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/application.h"
 #include "platform/input/pointer_script.h"
 #include "platform/input_system.h"
 #include "platform/log.h"
@@ -32,6 +33,8 @@ void InputSystem::PlayScript(PointerScript script) {
 
 bool InputSystem::ScriptFinished() const { return !m_Script || m_Script->finished(); }
 
+std::string InputSystem::ScriptError() const { return m_Script ? m_Script->error() : std::string(); }
+
 void InputSystem::AddAfterSampleHook(std::function<void()> hook) {
     m_AfterSample.push_back(std::move(hook));
 }
@@ -45,7 +48,13 @@ Input::Touch* InputSystem::FindTouch(int fingerId) {
 }
 
 void InputSystem::BeginFrame() {
-    if (m_Script) m_Script->Feed(Time::GameTime());
+    if (m_Script && m_Script->error().empty()) {
+        m_Script->Feed(Time::GameTime(), m_TapFinder);
+        if (!m_Script->error().empty()) {
+            log::Error(m_Script->error());
+            Application::Quit();
+        }
+    }
 
     m_Pressed = m_Released = false;
     std::erase_if(m_Touches, [](const Input::Touch& t) {

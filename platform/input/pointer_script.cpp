@@ -45,10 +45,14 @@ void InRange(double v, const char* field, size_t index, double hi) {
 
 ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
     if (!e.is_object()) throw Failure{log::Concat("event ", index, ": not an object")};
+    const auto actionField = e.find("action");
+    const bool tap = actionField != e.end() && actionField->is_string() && actionField->get_ref<const std::string&>() == "tap";
     for (const auto& [key, value] : e.items()) {
         (void)value;
-        if (key != "t" && key != "action" && key != "x" && key != "y" && key != "finger")
-            throw Failure{log::Concat("event ", index, ": unknown field \"", key, "\"")};
+        const bool known = tap ? key == "t" || key == "action" || key == "target"
+                               : key == "t" || key == "action" || key == "x" || key == "y" || key == "finger";
+        if (!known)
+            throw Failure{log::Concat("event ", index, ": unknown field \"", key, "\"", tap ? " for a tap" : "")};
     }
     ScriptEvent out;
     out.t = Number(e, "t", index);
@@ -65,12 +69,21 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
         throw Failure{log::Concat("event ", index, ": field \"action\" must be a string, not ",
                                   Describe(*action))};
     const std::string& name = action->get_ref<const std::string&>();
+    if (tap) {
+        auto target = e.find("target");
+        if (target == e.end()) throw Failure{log::Concat("event ", index, ": field \"target\" is missing")};
+        if (!target->is_string() || target->get_ref<const std::string&>().empty())
+            throw Failure{log::Concat("event ", index, ": field \"target\" must be an object name, not ",
+                                      Describe(*target))};
+        out.target = target->get<std::string>();
+        return out;
+    }
     if (name == "down") out.action = Input::PointerAction::Down;
     else if (name == "move") out.action = Input::PointerAction::Move;
     else if (name == "up") out.action = Input::PointerAction::Up;
     else
         throw Failure{log::Concat("event ", index, ": field \"action\" = \"", name,
-                                  "\" is not one of down, move, up")};
+                                  "\" is not one of down, move, up, tap")};
 
     const double x = Number(e, "x", index), y = Number(e, "y", index);
     InRange(x, "x", index, Input::kScreenWidth);
@@ -135,13 +148,26 @@ ScriptParseResult LoadPointerScript(const std::filesystem::path& file) {
     return ParsePointerScript(text.str(), file.string());
 }
 
-void ScriptPlayer::Feed(double gameTime) {
+void ScriptPlayer::Feed(double gameTime, const TapTargetFinder& findTarget) {
     // Game time accumulates float frame steps: a script time of 0.5 must not slip a frame
     // because 30 steps of 1/60 summed to 0.49999997.
     constexpr double kSlack = 1e-4;
     while (m_Next < m_Script.events.size() && m_Script.events[m_Next].t <= gameTime + kSlack) {
         const ScriptEvent& e = m_Script.events[m_Next++];
-        Input::InjectPointer(e.action, e.position, e.fingerId);
+        if (e.target.empty()) {
+            Input::InjectPointer(e.action, e.position, e.fingerId);
+            continue;
+        }
+        const std::optional<Vec2> at = findTarget ? findTarget(e.target) : std::nullopt;
+        if (!at) {
+            m_Error = log::Concat("tap at t = ", e.t, ": no active object called \"", e.target,
+                                  "\" that a press would reach");
+            m_Next = m_Script.events.size();
+            return;
+        }
+        // Injected together, the press and the release are still sampled in two frames.
+        Input::InjectPointer(Input::PointerAction::Down, *at, -1);
+        Input::InjectPointer(Input::PointerAction::Up, *at, -1);
     }
 }
 

@@ -3,7 +3,11 @@
 //   [{"t": 0.5, "action": "down", "x": 540, "y": 1500}, {"t": 0.6, "action": "up", ...}]
 // t is game seconds (non-negative, non-decreasing); x, y are logical screen pixels (origin
 // top-left, y down, inside 1080 x 1920); "finger" (optional, integer >= 0) makes it a touch.
+//   {"t": 2.5, "action": "tap", "target": "StartButton"} presses and releases the centre of the
+// first active object of that name that a press would reach (found when the event is due).
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +21,12 @@ struct ScriptEvent {
     Input::PointerAction action = Input::PointerAction::Down;
     Vec2 position;
     int fingerId = -1;  // -1: the mouse
+    /// Set for a tap: the name of the object to press and release (action and position unused).
+    std::string target;
 };
+
+/// Where a press on the named object would land (pointer coordinates), or none.
+using TapTargetFinder = std::function<std::optional<Vec2>(const std::string& name)>;
 
 struct PointerScript {
     std::vector<ScriptEvent> events;
@@ -39,13 +48,17 @@ struct ScriptParseResult {
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(PointerScript script) : m_Script(std::move(script)) {}
-    /// Injects every not yet injected event with t <= gameTime.
-    void Feed(double gameTime);
+    /// Injects every not yet injected event with t <= gameTime. A tap whose target cannot be
+    /// found stops the script with error() set.
+    void Feed(double gameTime, const TapTargetFinder& findTarget = {});
     bool finished() const { return m_Next >= m_Script.events.size(); }
+    /// One line naming the tap target that was not there; empty while all is well.
+    const std::string& error() const { return m_Error; }
 
 private:
     PointerScript m_Script;
     size_t m_Next = 0;
+    std::string m_Error;
 };
 
 }  // namespace lumen

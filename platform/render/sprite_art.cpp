@@ -221,6 +221,22 @@ std::shared_ptr<Sprite> StarSprite() {
     return Finish("star", c);
 }
 
+// A loading spinner: a white ring that fades away along its length behind a bright head at
+// three o'clock (turn it to spin); the fade runs clockwise from the head.
+std::shared_ptr<Sprite> Spinner() {
+    Canvas c(128, 128, kPpu);
+    const float r = 0.5f - 0.75f * c.px(), width = 0.11f, mid = r - width * 0.5f;
+    c.Paint([&](Vec2 p, float& cov) {
+        const float ring = Cover(std::abs(SdCircle(p, mid)) - width * 0.5f, c.px());
+        const float turn = std::atan2(p.y, p.x) / 6.2831853f;  // -0.5..0.5, anticlockwise from the head
+        const float along = turn >= 0 ? turn : turn + 1.0f;     // 0 at the head, growing anticlockwise
+        const float head = Cover((p - Vec2{mid, 0}).Length() - width * 0.5f, c.px());
+        cov = std::max(ring * (1.0f - along) * (1.0f - along), head);
+        return kWhite;
+    });
+    return Finish("spinner", c);
+}
+
 std::shared_ptr<Sprite> Heart() {
     Canvas c(128, 128, kPpu);
     // The classic heart distance: two round lobes meeting a point, tip at y = 0, top near 1.1.
@@ -366,6 +382,7 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
     if (name == "panel") return RoundedRect("panel", 256, 40.0f, true);
     if (name == "star") return StarSprite();
     if (name == "heart") return Heart();
+    if (name == "spinner") return Spinner();
     if (name == "spring") return Spring();
     if (name == "slide") return Slide();
     if (name == "teleport") return Teleport();
@@ -377,7 +394,7 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
 
 std::vector<std::string> GeneratedNames() {
     return {"circle", "ring", "contact_marker", "arc", "ball_cue", "ball_object", "ball_support",
-            "pocket", "shadow", "stick", "rounded_rect", "panel", "star", "heart", "spring", "slide",
+            "pocket", "shadow", "stick", "rounded_rect", "panel", "star", "heart", "spinner", "spring", "slide",
             "teleport", "wall", "rail", "background"};
 }
 

@@ -37,6 +37,27 @@ void Send(nlohmann::ordered_json event) {
     out << line << '\n';
 }
 
+const char* ActionName(AdAction a) {
+    switch (a) {
+        case AdAction::Show: return "show";
+        case AdAction::FailedShow: return "failedShow";
+        case AdAction::Clicked: return "clicked";
+        case AdAction::RewardReceived: return "rewardReceived";
+        case AdAction::Request: return "request";
+        case AdAction::Loaded: return "loaded";
+    }
+    return "?";
+}
+
+const char* AdTypeName(AdType t) {
+    switch (t) {
+        case AdType::RewardedVideo: return "rewardedVideo";
+        case AdType::Interstitial: return "interstitial";
+        case AdType::Banner: return "banner";
+    }
+    return "?";
+}
+
 const char* StatusName(ProgressionStatus s) {
     switch (s) {
         case ProgressionStatus::Start: return "Start";
@@ -52,12 +73,15 @@ void Progression(ProgressionStatus status, std::string_view progression) {
     Send({{"type", "progression"}, {"status", StatusName(status)}, {"progression", progression}});
 }
 
-void AdEvent(std::string_view action, std::string_view adType, std::string_view placement) {
-    Send({{"type", "ad"}, {"action", action}, {"adType", adType}, {"placement", placement}});
+void AdEvent(AdAction action, AdType adType, std::string_view adNetwork, std::string_view placement) {
+    Send({{"type", "ad"}, {"action", ActionName(action)}, {"adType", AdTypeName(adType)}, {"network", adNetwork},
+          {"placement", placement}});
 }
 
-void Business(std::string_view currency, int amount, std::string_view itemType, std::string_view itemId) {
-    Send({{"type", "business"}, {"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+void Business(std::string_view currency, int amount, std::string_view itemType, std::string_view itemId,
+              std::string_view cartType) {
+    Send({{"type", "business"}, {"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId},
+          {"cartType", cartType}});
 }
 
 std::vector<std::string> SentEvents() {

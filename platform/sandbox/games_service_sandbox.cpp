@@ -1,20 +1,27 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/games_service.h"
 #include "platform/log.h"
-#include "platform/routine.h"
+#include "platform/sandbox/sandbox.h"
+#include "platform/sandbox/sandbox_internal.h"
 
 namespace lumen::games_service {
 
 namespace {
 
+using sandbox::detail::Later;
+
 struct ServiceState : EngineSystem {
-    SignInStatus signIn = SignInStatus::Success;
-    bool reportsSucceed = true;
+    bool debugLog = false;
+    bool active = false;
+    bool signedIn = false;
+    Player player;
+    int codes = 0;
     std::vector<std::string> reported;
 };
 
@@ -25,42 +32,92 @@ ServiceState* State() {
     return s ? s : &e->AddSystem<ServiceState>();
 }
 
-// Answers come back a frame later on the main thread, as a real service's callbacks do.
-Routine Later(std::function<void()> answer) {
-    co_await NextFrame{};
-    answer();
+SignInStatus Configured() {
+    const std::string& s = sandbox::Config().games.signIn;
+    if (s == "InternalError") return SignInStatus::InternalError;
+    if (s == "Canceled") return SignInStatus::Canceled;
+    return SignInStatus::Success;
+}
+
+void Debug(const std::string& line) {
+    if (ServiceState* s = State(); s && s->debugLog) log::Info("Games sandbox: ", line);
+}
+
+void Append(const std::string& achievementId, double progress) {
+    const std::string dir = Application::DataDir();
+    if (dir.empty()) return;
+    std::ofstream out(std::filesystem::path(dir) / "achievements.jsonl", std::ios::app);
+    if (!out) {
+        log::Error("Games sandbox: cannot write achievements.jsonl in ", dir);
+        return;
+    }
+    out << nlohmann::ordered_json{{"achievement", achievementId}, {"progress", progress},
+                                  {"time", Application::ToSeconds(Application::Now())}}
+               .dump()
+        << '\n';
 }
 
 }  // namespace
 
+const char* ToString(SignInStatus status) {
+    switch (status) {
+        case SignInStatus::Success: return "Success";
+        case SignInStatus::InternalError: return "InternalError";
+        case SignInStatus::Canceled: return "Canceled";
+    }
+    return "InternalError";
+}
+
+void SetDebugLogging(bool on) {
+    if (ServiceState* s = State()) s->debugLog = on;
+}
+
+void Activate() {
+    if (ServiceState* s = State()) s->active = true;
+    Debug("activated as the social service");
+}
+
 void SignIn(std::function<void(SignInStatus, const Player&)> done) {
-    ServiceState* s = State();
-    if (!s || !done) return;
-    const SignInStatus status = s->signIn;
-    StartGlobalRoutine(Later([done, status] { done(status, Player{"Local Player", "local-0001"}); }));
+    if (!State() || !done) return;
+    Debug("sign-in started");
+    Later(sandbox::Config().games.answerSeconds, [done] {
+        ServiceState* s = State();
+        if (!s) return;
+        const SignInStatus status = Configured();
+        s->signedIn = status == SignInStatus::Success;
+        s->player = s->signedIn ? Player{"Local Player", "local-0001"} : Player{};
+        Debug(std::string("sign-in answered: ") + ToString(status));
+        done(status, s->player);
+    });
+}
+
+void RequestServerSideAccess(bool forceRefreshToken, std::function<void(const std::string&)> done) {
+    if (!State() || !done) return;
+    Later(sandbox::Config().games.answerSeconds, [done, forceRefreshToken] {
+        ServiceState* s = State();
+        if (!s) return;
+        if (!s->signedIn) {
+            done("");
+            return;
+        }
+        // A fresh one-time code per request (always fresh here, refresh asked or not).
+        (void)forceRefreshToken;
+        std::mt19937 gen(static_cast<uint32_t>(++s->codes * 2654435761u));
+        std::string code = "4/sandbox-";
+        for (int i = 0; i < 24; ++i) code += "0123456789abcdef"[gen() % 16];
+        done(code);
+    });
 }
 
 void ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done) {
     ServiceState* s = State();
     if (!s) return;
     s->reported.push_back(achievementId);
-    const bool ok = s->reportsSucceed;
-    if (ok) {
-        const std::string dir = Application::DataDir();
-        if (!dir.empty()) {
-            std::ofstream out(std::filesystem::path(dir) / "achievements.jsonl", std::ios::app);
-            out << nlohmann::ordered_json{{"achievement", achievementId}, {"progress", progress}}.dump() << '\n';
-        }
-    }
-    if (done) StartGlobalRoutine(Later([done, ok] { done(ok); }));
-}
-
-void SetSignInResult(SignInStatus status) {
-    if (auto* s = State()) s->signIn = status;
-}
-
-void SetReportsSucceed(bool succeed) {
-    if (auto* s = State()) s->reportsSucceed = succeed;
+    const bool ok = sandbox::Config().games.reportsSucceed && s->active && !achievementId.empty();
+    Later(sandbox::Config().games.answerSeconds, [achievementId, progress, ok, done] {
+        if (ok) Append(achievementId, progress);
+        if (done) done(ok);
+    });
 }
 
 std::vector<std::string> ReportedAchievements() {

@@ -544,6 +544,38 @@ void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FR
     SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst);
 }
 
+void RenderDevice::DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
+                                 TextAlign align, bool bold, bool wrap, float scale) {
+    const int boxW = int(std::floor(box.w)), boxH = int(std::floor(box.h));
+    if (utf8.empty() || boxW <= 0 || boxH <= 0 || !(scale > 0)) return;
+    const int maxSize = std::clamp(int(std::lround(maxSizePx / scale)), 1, 512);
+    const int minSize = std::clamp(int(std::lround(minSizePx / scale)), 1, maxSize);
+    const int unscaledW = int(std::floor(box.w / scale)), unscaledH = int(std::floor(box.h / scale));
+    const int fitted = m_Impl->text->FitSize(utf8, maxSize, minSize, bold, unscaledW, unscaledH, wrap);
+    // Laid out and rendered at the unscaled size, then drawn scaled: the lines stay as they are
+    // while an animation scales the label, and no texture is made per frame of it.
+    TextCache::Entry e = wrap ? m_Impl->text->GetWrapped(utf8, fitted, bold, int(align), unscaledW)
+                              : m_Impl->text->Get(utf8, fitted, bold, int(align));
+    if (!e.texture) return;
+    SDL_Color col = ToSdl(c);
+    SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(e.texture, col.a);
+    const bool unit = std::abs(scale - 1.0f) < 1e-3f;
+    const float w = unit ? float(e.width) : float(e.width) * scale;
+    const float h = unit ? float(e.height) : float(e.height) * scale;
+    float x = box.x;
+    if (align == TextAlign::Center) x = box.x + (box.w - w) * 0.5f;
+    else if (align == TextAlign::Right) x = box.x + box.w - w;
+    float y = box.y + (box.h - h) * 0.5f;
+    // Whole pixels keep glyph edges crisp on the 1:1 target.
+    if (unit) x = std::round(x), y = std::round(y);
+    SDL_FRect dst{x, y, w, h};
+    const bool overflows = w > box.w + 0.5f || h > box.h + 0.5f;
+    if (overflows) PushClip(box);
+    SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst);
+    if (overflows) PopClip();
+}
+
 Vec2 RenderDevice::MeasureText(std::string_view utf8, float sizePx, bool bold) {
     const int size = std::clamp(int(std::lround(sizePx)), 1, 512);
     return m_Impl->text->Measure(utf8, size, bold);

@@ -49,6 +49,12 @@ public:
     /// sizePx is the font size (em) in logical pixels; "\n" starts a new line. Not clipped to box.
     void DrawText(std::string_view utf8, float sizePx, Color c, SDL_FRect box, TextAlign align,
                   bool bold = false);
+    /// Text kept inside its box: wrapped at the box width (when wrap), at the largest size from
+    /// minSizePx to maxSizePx that fits, and clipped to the box when even the smallest does not.
+    /// The fit is chosen at the unscaled size (sizes and box divided by `scale`), so a label that
+    /// is being scaled by an animation keeps its layout.
+    void DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
+                       TextAlign align, bool bold, bool wrap, float scale = 1);
     /// Width and height (lines x line height) of the text as DrawText draws it.
     Vec2 MeasureText(std::string_view utf8, float sizePx, bool bold = false);
     /// Clips drawing to r intersected with the current clip, until the matching PopClip.

@@ -1,5 +1,6 @@
 #include "platform/sdl/text_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine.h"
@@ -94,6 +95,72 @@ TextCache::Entry TextCache::Get(std::string_view utf8, int sizePx, bool bold, in
     std::string key = std::to_string(sizePx) + (bold ? "b" : "r") + (multiline ? char('0' + align) : '-');
     key += '|';
     key += utf8;
+    return Make(std::move(key), utf8, sizePx, bold, align, multiline ? 0 : -1);
+}
+
+TextCache::Entry TextCache::GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth) {
+    if (utf8.empty()) return {};
+    std::string key = std::to_string(sizePx) + (bold ? "b" : "r") + char('0' + align) + "w" + std::to_string(wrapWidth);
+    key += '|';
+    key += utf8;
+    return Make(std::move(key), utf8, sizePx, bold, align, std::max(1, wrapWidth));
+}
+
+bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap) {
+    TTF_Font* font = Font(sizePx, bold);
+    if (!font) return true;
+    // Every word must fit a line on its own, or the wrap would break it between letters.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 && w > boxW) return false;
+        }
+        start = end + 1;
+    }
+    if (!wrap) {
+        const Vec2 size = Measure(text, sizePx, bold);
+        return size.x <= float(boxW) && size.y <= float(boxH);
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(boxW));
+    if (!surface) return true;
+    const bool fits = surface->w <= boxW && surface->h <= boxH;
+    SDL_FreeSurface(surface);
+    return fits;
+}
+
+int TextCache::FitSize(std::string_view utf8, int maxPx, int minPx, bool bold, int boxW, int boxH, bool wrap) {
+    minPx = std::clamp(minPx, 1, maxPx);
+    if (utf8.empty() || boxW <= 0 || boxH <= 0 || minPx == maxPx) return maxPx;
+    std::string key = std::to_string(maxPx) + "-" + std::to_string(minPx) + (bold ? "b" : "r") + (wrap ? "w" : "-") +
+                      std::to_string(boxW) + "x" + std::to_string(boxH) + "|";
+    key += utf8;
+    if (auto it = m_Fits.find(key); it != m_Fits.end()) return it->second;
+    const std::string text(utf8);
+    int best = minPx;
+    if (Fits(text, maxPx, bold, boxW, boxH, wrap)) {
+        best = maxPx;
+    } else {
+        // Larger sizes only get wider and taller: search for the largest that fits.
+        int lo = minPx, hi = maxPx - 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (Fits(text, mid, bold, boxW, boxH, wrap)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    if (m_Fits.size() >= kMaxTexts * 4) m_Fits.clear();
+    m_Fits.emplace(std::move(key), best);
+    return best;
+}
+
+TextCache::Entry TextCache::Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth) {
     if (auto it = m_Texts.find(key); it != m_Texts.end()) {
         m_TextLru.splice(m_TextLru.begin(), m_TextLru, it->second.lru);
         return it->second.entry;
@@ -105,10 +172,10 @@ TextCache::Entry TextCache::Get(std::string_view utf8, int sizePx, bool bold, in
     // every colour and every step of a fade.
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
-    if (multiline) {
+    if (wrapWidth >= 0) {
         TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                       : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth));
     } else {
         surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
     }

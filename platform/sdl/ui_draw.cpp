@@ -81,12 +81,14 @@ void DrawText(sdl::RenderDevice& device, const TextLabel& label, const RectTrans
     if (label.text().empty()) return;
     Vec2 corners[4];
     Corners(rt, rt.rect(), corners);
-    const float size = label.fontSize() * std::abs(rt.transform().lossyScale().y);
+    const float scale = std::abs(rt.transform().lossyScale().y);
+    const float size = label.fontSize() * scale;
     if (size < 0.5f) return;
     const sdl::TextAlign align = label.alignment() == TextAlignment::Left    ? sdl::TextAlign::Left
                                  : label.alignment() == TextAlignment::Right ? sdl::TextAlign::Right
                                                                              : sdl::TextAlign::Center;
-    device.DrawText(label.text(), size, c, Bounds(corners), align, label.bold());
+    device.DrawTextInBox(label.text(), size, label.minFontSize() * scale, c, Bounds(corners), align, label.bold(),
+                         label.wrap(), scale);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render2d.h"
+#include "platform/sandbox/sandbox.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/static_layer_cache.h"
@@ -345,7 +346,9 @@ void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
         if (realSeconds && now() >= end) break;
         const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         const double period = 1.0 / fps;
-        const bool still = video && !video->drewLastFrame() && !video->eventsLastFrame();
+        // An overlay of the outside-service stand-ins on screen, or an answer of theirs on its
+        // way, keeps the loop awake.
+        const bool still = video && !video->drewLastFrame() && !video->eventsLastFrame() && !sandbox::Busy();
         const double untilWork = engine.SecondsUntilWork(kIdleWakeSeconds);
         if (still && untilWork >= period) {
             // Nothing changed on screen, no input, no routine due: sleep until an event comes

@@ -50,7 +50,10 @@ private:
     bool m_PreserveAspect = false;
 };
 
-/// One line of UTF-8 text (TextAlignment is shared with the world text, platform/render2d.h) ("90\u00B0" works), centred vertically in its rectangle.
+/// UTF-8 text ("90\u00B0" works) centred vertically in its rectangle (TextAlignment is shared with
+/// the world text, platform/render2d.h). It wraps at the rectangle's width and, when it still does
+/// not fit, shrinks towards minFontSize(); text that cannot fit even then is cut at the rectangle,
+/// never drawn past it.
 class TextLabel : public Graphic {
 public:
     TextLabel() : Graphic(Color{0.1f, 0.1f, 0.1f, 1}) {}
@@ -59,6 +62,12 @@ public:
     /// Font size in canvas units.
     float fontSize() const { return m_FontSize; }
     void SetFontSize(float size) { m_FontSize = std::max(1.0f, size); }
+    /// The smallest size the text shrinks to (0, the default: half the font size).
+    float minFontSize() const { return m_MinFontSize > 0 ? std::min(m_MinFontSize, m_FontSize) : m_FontSize * 0.5f; }
+    void SetMinFontSize(float size) { m_MinFontSize = std::max(0.0f, size); }
+    /// Lines break at the rectangle's width (on by default); off keeps one line per "\n".
+    bool wrap() const { return m_Wrap; }
+    void SetWrap(bool on) { m_Wrap = on; }
     TextAlignment alignment() const { return m_Alignment; }
     void SetAlignment(TextAlignment a) { m_Alignment = a; }
     bool bold() const { return m_Bold; }
@@ -67,6 +76,8 @@ public:
 private:
     std::string m_Text;
     float m_FontSize = 48;
+    float m_MinFontSize = 0;
+    bool m_Wrap = true;
     TextAlignment m_Alignment = TextAlignment::Center;
     bool m_Bold = false;
 };

@@ -57,6 +57,7 @@ void RefreshTree(SceneObject& o) {
 
 UISystem::UISystem() {
     InputSystem::Get().AddAfterSampleHook([this] { RoutePointer(); });
+    InputSystem::Get().SetTapTargetFinder([this](const std::string& name) { return TapPoint(name); });
     render::SetOverlayDrawer([] {
         if (UISystem* ui = UISystem::Find()) {
             ui->LayoutAll();
@@ -66,6 +67,23 @@ UISystem::UISystem() {
 }
 
 UISystem::~UISystem() = default;
+
+std::optional<Vec2> UISystem::TapPoint(const std::string& name) {
+    std::optional<Vec2> found;
+    ForEachActiveComponent([&](Component& c) {
+        auto* rt = dynamic_cast<RectTransform*>(&c);
+        if (!rt || c.gameObject().name() != name) return true;
+        // Only a press that lands on this object (or on a part of it) counts: one covered by
+        // another screen, or off the screen, is not reachable.
+        const Vec2 centre = rt->worldRect().center();
+        if (centre.x < 0 || centre.y < 0 || centre.x >= Screen::Width() || centre.y >= Screen::Height()) return true;
+        const Graphic* hit = Raycast(centre);
+        if (!hit || !hit->transform().IsChildOf(rt->transform())) return true;
+        found = UI::CanvasToPointer(centre);
+        return false;
+    });
+    return found;
+}
 
 UISystem& UISystem::Get() {
     Engine& engine = Engine::Current();

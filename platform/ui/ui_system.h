@@ -11,6 +11,8 @@
 // top), inside a canvas the later in hierarchy order (children above parents, later siblings
 // above earlier ones). Only enabled raycast targets on active objects count, within the clip of
 // any scroll viewport above them and not under a canvas group that lets raycasts through.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -57,6 +59,9 @@ public:
     Graphic* Raycast(Vec2 uiPoint);
     /// Routes this frame's primary pointer; called right after input sampling.
     void RoutePointer();
+    /// Where a press on the first active object called `name` lands (pointer coordinates): its
+    /// centre, when a press there would reach it or one of its children; none otherwise.
+    std::optional<Vec2> TapPoint(const std::string& name);
 
 private:
     struct Registered {

@@ -1,0 +1,16 @@
+#pragma once
+// Every screen class, for the code that asks the UI manager for screens by type.
+#include "CoreGameplay/screens/GameOverScreen.h"
+#include "CoreGameplay/screens/HeartsCountControler.h"
+#include "CoreGameplay/screens/Hud.h"
+#include "CoreGameplay/screens/InstructionsWindow.h"
+#include "CoreGameplay/screens/LevelCompleteScreen.h"
+#include "CoreGameplay/screens/LevelSelectionScreen.h"
+#include "CoreGameplay/screens/LoadingScreen.h"
+#include "CoreGameplay/screens/MainMenu.h"
+#include "CoreGameplay/screens/PauseMenu.h"
+#include "CoreGameplay/screens/ShopView.h"
+#include "CoreGameplay/screens/SpecialPopController.h"
+#include "CoreGameplay/screens/SplashScreen.h"
+#include "CoreGameplay/ui/PopUpView.h"
+#include "CoreGameplay/ui/UniversalView.h"
