@@ -9,8 +9,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
-#include "tools/solver/shot_simulation.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/shot_simulation.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/endless_run.h"
 #include "content/level_scenes.h"
 #include "content/main_scene.h"
 #include "platform/log.h"
@@ -13,8 +14,16 @@ bool StartGame(const GameStart& start) {
     log::Info("Lumen Drift starting");
     RegisterLevelScenes();
     RegisterMainScene();
+    RegisterEndlessScene(start.seed);
     SceneHandle first;
-    if (start.level) {
+    if (start.level && *start.level == -1) {
+        // The endless run on its own.
+        first = scenes::LoadSceneNow(kEndlessScenePath);
+        if (!first.IsValid()) {
+            std::fprintf(stderr, "lumen-drift: --level -1: the endless run could not be started (see the log)\n");
+            return false;
+        }
+    } else if (start.level) {
         // A level on its own: its level manager brings the managers in (the stand-alone run).
         const auto paths = LevelScenePaths();
         if (*start.level < 0 || *start.level >= static_cast<int>(paths.size())) {

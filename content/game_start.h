@@ -1,5 +1,6 @@
 #pragma once
 // What the command line asks of a run, handed to the content that builds the game.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@ struct GameStart {
     std::optional<int> level;      // play this level on its own
     std::optional<double> shot;    // fire the first shot at this angle
     std::optional<double> release; // ... at this game time
+    std::optional<uint64_t> seed;  // the endless run's seed
 };
 
 /// Registers the game's scenes and systems on the current engine and loads the first scene.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <regex>
 
+#include "content/endless_run.h"
 #include "content/game_assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -37,6 +38,7 @@ void BuildMainScene(const MainSceneSetup& setup) {
     auto settings = assets.settings;
     settings->GameLevels.clear();
     for (const std::string& path : setup.levelScenes) settings->GameLevels.push_back(std::make_shared<SceneRef>(SceneRef{path}));
+    settings->EndlessLevel = std::make_shared<SceneRef>(SceneRef{kEndlessScenePath});
 
     auto& flow = CreateObject("GamePlayStateControler").AddComponent<GamePlayStateControler>();
     flow.m_EntryType = setup.entryType;

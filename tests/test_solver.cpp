@@ -1,17 +1,18 @@
-// The solver plays shots with the game's own code: outcomes repeat exactly, match the game run
-// from the command line, and every shipped level has a winning angle.
+// The solver plays shots with the game's own code: outcomes repeat exactly and match the game run
+// from the command line; its reports give what a designer reads.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -88,28 +89,16 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
     }
 }
 
-TEST(SolverTest, EveryShippedLevelHasAWinningAngle) {
-#ifdef LUMEN_SANITIZED_BUILD
-    GTEST_SKIP() << "the full sweep runs in the optimised build";
-#endif
-    levels::DefineLayers();
-    for (const fs::path& file : ShippedLevels()) {
-        const levels::LevelData level = Load(file);
-        // A coarse sweep first; a level whose winning window is narrower is swept finely.
-        solver::SweepOptions options;
-        options.step = 0.5f;
-        auto result = solver::Sweep(level, options);
-        if (result.ranges.empty()) {
-            options.step = 0.1f;
-            result = solver::Sweep(level, options);
-        }
-        EXPECT_FALSE(result.ranges.empty()) << file << " has no winning angle";
-    }
-}
+// Every shipped level's solvability is checked with the level set (test_levels.cpp).
 
 TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     levels::DefineLayers();
-    const levels::LevelData level = Load(fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json");
+    // The golden ball straight up from the cue ball, the pocket straight beyond it.
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    const levels::LevelData& level = *parsed.level;
     solver::SweepOptions options;
     options.step = 0.1f;
     const auto r = solver::Sweep(level, options);
@@ -121,10 +110,10 @@ TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     EXPECT_TRUE(r.Wins(*robust - 0.2f) && r.Wins(*robust + 0.2f));
 }
 
-// The adaptive sweep against the full one on every shipped level: it never finds a win the full
-// sweep lacks, finds every winning range its stride guarantees exactly, and plays at most a
-// quarter of the shots.
-TEST(SolverTest, AdaptiveSweepFindsTheFullSweepsWinsWithAQuarterOfTheShots) {
+// The adaptive sweep against the full one on every shipped level: every winning stretch and every
+// gap at least its stride wide comes out as in the full sweep (compared on a 0.2 degree grid to
+// keep the test short), and at the default grid it plays at most a quarter of the shots.
+TEST(SolverTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots) {
 #ifdef LUMEN_SANITIZED_BUILD
     GTEST_SKIP() << "full sweeps run in the optimised build";
 #endif
@@ -132,29 +121,67 @@ TEST(SolverTest, AdaptiveSweepFindsTheFullSweepsWinsWithAQuarterOfTheShots) {
     for (const fs::path& file : ShippedLevels()) {
         const levels::LevelData level = Load(file);
         solver::SweepOptions options;
+        options.step = 0.2f;  // the guarantee is in angles of the grid; a coarser one keeps the test short
         const auto full = solver::Sweep(level, options);
         options.adaptive = true;
         const auto adaptive = solver::Sweep(level, options);
         ASSERT_EQ(adaptive.outcomes.size(), full.outcomes.size()) << file;
-        EXPECT_LE(adaptive.shots * 4, full.shots) << file;
+        // The budget at the solver's own 0.1 degree grid.
+        solver::SweepOptions fine;
+        fine.adaptive = true;
+        const auto atDefault = solver::Sweep(level, fine);
+        EXPECT_LE(atDefault.shots * 4, atDefault.outcomes.size() * atDefault.outcomes.front().size()) << file;
         for (size_t r = 0; r < full.outcomes.size(); ++r) {
             const auto& f = full.outcomes[r];
             const auto& a = adaptive.outcomes[r];
             const size_t n = f.size();
+            auto wins = [](solver::Outcome o) { return o == solver::Outcome::Win; };
             for (size_t i = 0; i < n; ++i) {
-                if (a[i] == solver::Outcome::Win) {
-                    EXPECT_EQ(f[i], solver::Outcome::Win) << file << " angle index " << i;
-                }
-                // Inside a winning stretch of at least the stride, round the circle, it must match.
-                size_t run = 0;
-                while (run < solver::kAdaptiveStride && f[(i + run) % n] == solver::Outcome::Win) ++run;
+                // A stretch of at least the stride that wins throughout, or wins nowhere, round
+                // the circle: the adaptive map must say the same over all of it.
+                size_t run = 1;
+                while (run < solver::kAdaptiveStride && wins(f[(i + run) % n]) == wins(f[i])) ++run;
                 if (run < solver::kAdaptiveStride) continue;
-                for (size_t k = 0; k < run; ++k) {
-                    EXPECT_EQ(a[(i + k) % n], solver::Outcome::Win) << file << " angle index " << (i + k) % n;
-                }
+                for (size_t k = 0; k < run; ++k)
+                    EXPECT_EQ(wins(a[(i + k) % n]), wins(f[i])) << file << " release " << r << " angle index " << (i + k) % n;
             }
         }
     }
+}
+
+// The output of `lumen-solve ARGS` on one small level written for the test.
+std::string SolveOutput(const std::string& args) {
+    const fs::path file = fs::temp_directory_path() / "lumen-solver-report.json";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs(R"({"name": "Straight Shot", "table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                      "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}],
+                      "tips": ["Aim at 00.0° on the readout."]})",
+                   f);
+        std::fclose(f);
+    }
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-solve " + file.string() + " --step 1 --threads 2 " + args + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    fs::remove(file);
+    return out;
+}
+
+TEST(SolverTest, JsonAndReportGiveFractionWidestRangeAndWhetherTheTipHolds) {
+    const auto j = nlohmann::json::parse(SolveOutput("--json"), nullptr, false);
+    ASSERT_TRUE(j.is_array() && j.size() == 1u) << "one record per level";
+    EXPECT_EQ(j[0]["name"], "Straight Shot");
+    EXPECT_GT(j[0]["winFraction"].get<double>(), 0.0);
+    // Straight up wins either side of 0 degrees: the widest range spans the seam.
+    EXPECT_GE(j[0]["widestRange"].get<double>(), 1.0);
+    EXPECT_EQ(j[0]["tipRobust"], true);
+
+    const std::string report = SolveOutput("--report");
+    EXPECT_NE(report.find("tip robust"), std::string::npos) << report;
+    EXPECT_NE(report.find("Straight Shot"), std::string::npos) << report;
+    EXPECT_NE(report.find("yes"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ std::string GamePlayStateControler::SetScene(int level) const {
         log::Error("GamePlayStateControler: no level scenes in the game settings");
         return {};
     }
-    // The endless run (-1) has no entry of its own; it plays on the first level's scene.
+    if (level < 0 && m_GameSettings && m_GameSettings->EndlessLevel) return m_GameSettings->EndlessLevel->m_ScenePath;
+    // Without a scene of its own the endless run (-1) plays on the first level's scene.
     const size_t index = static_cast<size_t>(std::clamp(level, 0, static_cast<int>(m_GameLevels.size()) - 1));
     const auto& ref = m_GameLevels[index];
     if (!ref) {

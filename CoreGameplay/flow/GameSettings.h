@@ -17,6 +17,8 @@ struct GameSettings {
     std::vector<Template> PreLoadAssets;
     /// One scene per level when the state machine's scene type is MULTIPLE.
     std::vector<std::shared_ptr<SceneRef>> GameLevels;
+    /// The scene of the endless run (level -1); without one the run plays the first level's.
+    std::shared_ptr<SceneRef> EndlessLevel;
     /// Shown by the settings menu.
     std::string GameVersion = "v1.0";
 };

@@ -27,7 +27,7 @@ std::optional<int> ParseInt(const std::string& text) {
 
 std::string Usage() {
     return "usage: lumen-drift [--headless] [--seconds S] [--trace] [--data-dir DIR] [--dump-prefs]\n"
-           "                   [--script FILE] [--screenshot T:FILE]... [--level N] [--shot DEG]\n"
+           "                   [--script FILE] [--screenshot T:FILE]... [--level N] [--shot DEG] [--seed N]\n"
            "                   [--release T]";
 }
 
@@ -75,13 +75,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--level") {
             if (!value(v)) return r;
             auto n = ParseInt(v);
-            if (!n || *n < 0) { r.error = "bad value for --level: \"" + v + "\" (a level index from 0)"; return r; }
+            if (!n || *n < -1) { r.error = "bad value for --level: \"" + v + "\" (a level index from 0, or -1 for the endless run)"; return r; }
             c.level = *n;
         } else if (a == "--shot") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
             if (!n) { r.error = "bad value for --shot: \"" + v + "\" (an angle in degrees)"; return r; }
             c.shot = *n;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            auto n = ParseInt(v);
+            if (!n || *n < 0) { r.error = "bad value for --seed: \"" + v + "\" (the endless run's seed, a whole number from 0)"; return r; }
+            c.seed = static_cast<uint64_t>(*n);
         } else if (a == "--release") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);

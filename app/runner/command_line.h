@@ -27,6 +27,7 @@ struct CommandLine {
     std::string sandboxConfig;
     /// --sandbox NAME=VALUE settings, in order, applied over the file.
     std::vector<std::string> sandboxSettings;
+    std::optional<uint64_t> seed;
     bool help = false;
 };
 

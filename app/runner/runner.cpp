@@ -114,7 +114,7 @@ int Main(int argc, char** argv) {
     if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
     for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
 
-    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release};
+    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
     if (!content::StartGame(start)) {
         engine.Shutdown();
         audio::Close();

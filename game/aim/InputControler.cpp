@@ -6,9 +6,12 @@
 #include "CoreGameplay/flow/Utils.h"
 #include "CoreGameplay/screens/Hud.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "game/aim/ImpactMarch.h"
 #include "game/aim/ShootReference.h"
 #include "game/shot/Cue.h"
+#include "game/obstacles/AbstractObstacle.h"
 #include "game/shot/Stick.h"
+#include "game/table/AbstractPocket.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -45,8 +48,15 @@ float InputControler::SnapAngle(float degrees) {
 void InputControler::Start() {
     ballLayerMask = Layers::Bit(Layers::NameToLayer("Balls"));
     hittableMask = Layers::Bit(Layers::NameToLayer("Hittable"));
-    if (Cue* cue = FindObjectOfType<Cue>()) shootForce = cue->ShootForce();
-    else log::Error("No cue ball in the level");
+    if (Cue* cue = FindObjectOfType<Cue>()) {
+        shootForce = cue->ShootForce();
+        m_Cue = Ref<Cue>(*cue);
+    } else {
+        log::Error("No cue ball in the level");
+    }
+    auto swings = [](auto moveType) { return moveType == decltype(moveType)::HORIZONTAL || moveType == decltype(moveType)::VIRTICAL; };
+    for (const AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) m_TableMoves = m_TableMoves || swings(p->moveType);
+    for (const AbstractObstacle* o : FindObjectsOfType<AbstractObstacle>()) m_TableMoves = m_TableMoves || swings(o->moveType);
 }
 
 void InputControler::CreateDashedLine() {
@@ -72,6 +82,7 @@ void InputControler::ClearDashedLine() {
 }
 
 void InputControler::DissableDashedLine() {
+    m_PathShown = false;
     if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
     if (ShootReference* s = shootReference.get()) s->SetActivate(false);
     for (size_t i = 0; i < 3; ++i) EnableSegment(i, false);
@@ -117,6 +128,8 @@ void InputControler::Update() {
     if (isRotating) {
         RotateObject();
         UpdateDashedLine();
+    } else if (m_TableMoves && m_PathShown) {
+        UpdateDashedLine();  // the path shown before the first touch keeps up with what swings
     }
 }
 
@@ -180,6 +193,22 @@ void InputControler::CalculatePostCollisionVelocities(Vec3 v, Vec3 hitPosition, 
     finalCue = {v.x - n.x * j, v.y - n.y * j, 0};
 }
 
+std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction) const {
+    const Cue* cue = m_Cue.get();
+    const auto* cueShape = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
+    const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
+    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
+    if (!cueShape || !struckShape || !body) return std::nullopt;
+    LaunchedBall launch;
+    launch.start = cue->transform().position().xy();
+    launch.direction = direction;
+    launch.speed = shootForce;
+    launch.damping = body->linearDamping();
+    launch.step = Time::FixedDeltaTime();
+    return ImpactCentre(launch, struck.gameObject().transform().position().xy(), cueShape->radius() + struckShape->radius(),
+                        impactEarly);
+}
+
 void InputControler::UpdateDashedLine() {
     Stick* s = stick.get();
     if (!s) return;
@@ -195,9 +224,13 @@ void InputControler::UpdateDashedLine() {
     Vec3 end = S + U * lineLength;
     EnableSegment(0, true);
 
-    const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask);
+    m_PathShown = true;
+    // Triggers too: a slide or a teleporter on the way takes the ball, and the path ends there.
+    const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask, true);
     if (hit) {
-        const Vec2 c2 = hit.point + hit.normal * (obstacleRadius + virtualBallOffset);
+        Vec2 c2 = hit.point + hit.normal * (obstacleRadius + virtualBallOffset);
+        if (hit.collider->gameObject().CompareTag("Ball"))
+            if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
         const Vec3 C{c2, 0};
         end = C;
         if (SceneObject* marker = ballReference.get()) {
@@ -211,12 +244,15 @@ void InputControler::UpdateDashedLine() {
             SetSegment(1, C, C + struckOut * 0.15f);
             SetSegment(2, C, C + cueOut * 0.15f);
             EnableSegment(1, true);
+        } else if (hit.collider->isTrigger()) {
+            EnableSegment(1, false);
+            EnableSegment(2, false);
         } else {
             EnableSegment(1, false);
             const Vec2 reflected = Vec2::Reflect(u, hit.normal);
             SetSegment(2, C, C + Vec3{reflected, 0});
         }
-        EnableSegment(2, true);
+        if (!hit.collider->isTrigger()) EnableSegment(2, true);
     } else {
         EnableSegment(1, false);
         EnableSegment(2, false);

@@ -2,14 +2,17 @@
 // Aim input and the predicted path: the drag turns the stick by the angle swept around it, the
 // path (aim segment, contact marker, struck-ball and cue-ball segments) is recast every frame of
 // the drag, and the release fires the one shot of the level.
+#include <optional>
 #include <vector>
 
 #include "game/Singleton.h"
+#include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
 
 namespace lumen {
 
+class Cue;
 class ShootReference;
 class Stick;
 
@@ -33,6 +36,9 @@ public:
     uint32_t hittableMask = 0;
     float shootForce = 0;
     bool isShotTriggered = false;
+    /// How far short of touching the physics resolves a fast ball's impact (world units): the
+    /// contact marker on a ball is found by marching the cue ball's steps with it.
+    float impactEarly = 0.015f;
 
     /// Recomputes and shows the predicted path for the stick's current direction.
     void UpdateDashedLine();
@@ -62,6 +68,12 @@ private:
     void DissableDashedLine();
     void SetSegment(size_t index, Vec3 a, Vec3 b);
     void EnableSegment(size_t index, bool enabled);
+    /// The cue ball's centre when the physics will resolve its contact with `struck`.
+    std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction) const;
+
+    Ref<Cue> m_Cue;
+    bool m_TableMoves = false;  ///< a pocket or obstacle swings: the idle path follows it
+    bool m_PathShown = false;
 };
 
 }  // namespace lumen

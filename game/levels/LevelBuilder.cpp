@@ -8,6 +8,9 @@
 #include "CoreGameplay/save/Inventory.h"
 #include "game/aim/InputControler.h"
 #include "game/aim/ShootReference.h"
+#include "game/dressing/BackgroundControler.h"
+#include "game/dressing/Circle.h"
+#include "game/dressing/SpriteStretch.h"
 #include "game/levels/LevelSprites.h"
 #include "game/levels/ObstacleBuilder.h"
 #include "game/shot/Cue.h"
@@ -22,12 +25,21 @@ namespace lumen::levels {
 
 namespace {
 
-// Look of the table.
+// Look of the table. The felt's colour follows the player's progress round this list.
 const Color kFelt = Color::RGBA(22, 110, 104);
+const std::vector<Color> kFeltByProgress{kFelt, Color::RGBA(28, 84, 132), Color::RGBA(96, 52, 112), Color::RGBA(34, 104, 58),
+                                         Color::RGBA(128, 44, 56)};
+const Color kTrack = Color::RGBA(255, 255, 255, 46);
 constexpr float kRail = 0.34f;          // rail width outside the felt
 constexpr float kBorderGap = 0.05f;     // border regions start this far outside the felt
 constexpr float kBallDamping = 1.2f;    // cloth: a full-speed shot rests in about 4 s
 constexpr float kStickGap = 0.08f;      // between the cue ball and the tip at rest
+// The physics stops a moving ball at its time of impact 0.015 units short of touching (three
+// times its linear slop) and resolves the bounce there: the line of centres of a real hit.
+constexpr float kImpactEarly = 0.015f;
+// Balls turn with fixed rotation, so friction between them would only throw the struck ball off
+// the line of centres: they slide on each other.
+constexpr float kBallFriction = 0.0f;
 
 template <class Kind>
 Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
@@ -43,7 +55,7 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     auto& col = o.AddComponent<CircleCollider2D>();
     col.SetRadius(kBallRadius);
     col.SetRestitution(0.92f);
-    col.SetFriction(0.05f);
+    col.SetFriction(kBallFriction);
     col.SetRestitutionThreshold(Physics2D::kBallRestitutionThreshold);
     const float d = kBallRadius * 2;
     SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, kShadowOffset);
@@ -56,13 +68,16 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     return ball;
 }
 
-void MakeTable(const LevelData& l) {
+/// The table, rails and border; gives the felt.
+SpriteRenderer& MakeTable(const LevelData& l) {
     const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
     SceneObject& table = CreateObject("Table");
-    AddSprite(table, "Frame", "rounded_rect", {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f},
-              "Background", 0)
-        .SetColor(Color::RGBA(92, 54, 30));
-    AddSprite(table, "Felt", "background", l.tableSize, "Background", 1).SetColor(kFelt);
+    SpriteRenderer& frame = AddSprite(table, "Frame", "rounded_rect",
+                                      {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f}, "Background", 0);
+    frame.SetColor(Color::RGBA(92, 54, 30));
+    SpriteRenderer& felt = AddSprite(table, "Felt", "background", l.tableSize, "Background", 1);
+    felt.SetColor(kFelt);
+
 
     // Rails: one open chain per stretch of each side between its gaps.
     SceneObject& rails = CreateObject("Rails", &table.transform());
@@ -125,9 +140,55 @@ void MakeTable(const LevelData& l) {
         box.SetSize(b.size);
         box.SetTrigger(true);
     }
+    return felt;
+}
+
+// The faint track of something that swings, with a ring at each end of its swing.
+void MakeTrack(Vec2 rest, Motion motion, float amplitude) {
+    if (motion != Motion::HORIZONTAL && motion != Motion::VIRTICAL) return;
+    const Vec3 half = motion == Motion::HORIZONTAL ? Vec3{amplitude, 0, 0} : Vec3{0, amplitude, 0};
+    SceneObject& track = CreateObject("Track");
+    track.transform().SetPosition({rest, 0});
+    Circle::DrawLine(track, half * -1.0f, half, 0.04f, kTrack, true, false, 0.0f);
+    track.GetComponent<LineRenderer>()->SetSortingLayerName("Background");
+    track.GetComponent<LineRenderer>()->SetSortingOrder(3);
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& end = CreateObject("Track End", &track.transform());
+        end.transform().SetLocalPosition(half * side);
+        Circle::DrawCircle(end, 0.09f, 0.035f, kTrack, false, 3, true, 24, 0.0f);
+        end.GetComponent<LineRenderer>()->SetSortingLayerName("Background");
+    }
+}
+
+// Made last, so nothing of the table's play comes after it in the scene: the backdrop, the level
+// number on the felt and the felt's colour by progress.
+void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index) {
+    // Behind everything, a backdrop that fills the screen whatever its shape.
+    SceneObject& backdrop = CreateObject("Backdrop");
+    auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
+    backdropSprite.SetSortingLayerName("Background");
+    backdropSprite.SetSortingOrder(-10);
+    backdropSprite.SetColor(Color::RGBA(20, 44, 52));
+    backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = false;
+
+    // The level number, large and faint on the felt.
+    SceneObject& number = CreateObject("Level Number");
+    number.transform().SetPosition({0, -l.tableSize.y * 0.25f, 0});
+    auto& numberText = number.AddComponent<TextMesh>();
+    numberText.SetSize(2.0f);
+    numberText.SetBold(true);
+    numberText.SetColor(Color::RGBA(255, 255, 255, 20));
+    numberText.SetSortingLayerName("Background");
+    numberText.SetSortingOrder(2);
+    auto& background = number.AddComponent<BackgroundControler>();
+    background._Background = Ref<SpriteRenderer>(felt);
+    background._BackgroundColors = kFeltByProgress;
+    background._TextObject = Ref<TextMesh>(numberText);
+    background.levelIndex = index;
 }
 
 void MakePocket(const PocketDef& p, int index) {
+    MakeTrack(p.position, p.motion, p.amplitude);
     SceneObject& o = CreateObject("Pocket " + std::to_string(index + 1));
     o.SetTag("Pocket");
     o.transform().SetPosition({p.position, 0});
@@ -292,9 +353,10 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
-    MakeTable(l);
+    SpriteRenderer& felt = MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
+    for (const ObstacleDef& o : l.obstacles) MakeTrack(o.position, o.motion, o.amplitude);
     for (size_t i = 0; i < l.obstacles.size(); ++i)
         BuildObstacle(l.obstacles[i], "Obstacle " + std::to_string(i + 1) + " (" + l.obstacles[i].kind + ")");
 
@@ -310,11 +372,13 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.ballReferencePrefab = ContactMarker();
     input.shootReferencePrefab = AimMarker();
     input.linePrefab = PathSegment();
-    // The prediction casts the ball itself, so its contact marker sits where the cue ball will.
-    input.obstacleRadius = kBallRadius;
+    // The prediction casts the ball itself, so its contact marker sits where the cue ball will:
+    // a fast ball's contact is resolved at its time of impact, a little before the surfaces touch.
+    input.obstacleRadius = kBallRadius - kImpactEarly;
     input.virtualBallOffset = 0.0f;
     Stick& stick = MakeStick(cue);
     input.stick = Ref<Stick>(stick);
+    MakeDressing(l, felt, index);
 }
 
 }  // namespace lumen::levels

@@ -1,4 +1,5 @@
 // Level files: strict reading. Every refusal names the file, the field and the reason.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -174,6 +175,59 @@ const std::map<std::string, ObstacleReader>& ObstacleKinds() {
     return kinds;
 }
 
+// The aim's cast starts one unit from the cue ball's centre in every direction, a ball's radius
+// wide: nothing it could hit may lie inside that ring, or the path would start inside a collider
+// (a contact marker on the rail's wood). Swinging obstacles are checked along their swing.
+constexpr float kAimStart = 1.0f;
+
+float DistanceToBox(Vec2 p, Vec2 centre, Vec2 size, float degrees) {
+    const float a = -degrees * kDeg2Rad;
+    const Vec2 d = p - centre;
+    const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+    const float ox = std::max(0.0f, std::abs(local.x) - size.x * 0.5f), oy = std::max(0.0f, std::abs(local.y) - size.y * 0.5f);
+    return std::sqrt(ox * ox + oy * oy);
+}
+
+void CheckAimClearance(const LevelData& l) {
+    const float clear = kAimStart + kBallRadius;
+    const Vec2 c = l.cue.position;
+    auto refuse = [&](const std::string& what, float distance) {
+        throw Refused{"cue", "the cue ball stands " + Num(distance) + " from " + what + "; the aim needs " + Num(clear) +
+                                 " clear all round it"};
+    };
+    const float hx = l.tableSize.x * 0.5f, hy = l.tableSize.y * 0.5f;
+    const std::pair<float, const char*> rails[] = {
+        {hx - c.x, "the right rail"}, {c.x + hx, "the left rail"}, {hy - c.y, "the top rail"}, {c.y + hy, "the bottom rail"}};
+    for (auto [d, name] : rails)
+        if (d < clear) refuse(name, d);
+    auto checkBalls = [&](const std::vector<BallDef>& balls, const char* key) {
+        for (size_t i = 0; i < balls.size(); ++i) {
+            const float d = (balls[i].position - c).Length() - kBallRadius;
+            if (d < clear) refuse(std::string(key) + "[" + std::to_string(i) + "]", d);
+        }
+    };
+    checkBalls(l.balls, "balls");
+    checkBalls(l.supporting, "supporting");
+    for (size_t i = 0; i < l.walls.size(); ++i) {
+        const WallDef& w = l.walls[i];
+        const float d = DistanceToBox(c, w.position, w.size, w.rotation);
+        if (d < clear) refuse("walls[" + std::to_string(i) + "]", d);
+    }
+    for (size_t i = 0; i < l.obstacles.size(); ++i) {
+        const ObstacleDef& o = l.obstacles[i];
+        const Vec2 swing = o.motion == Motion::HORIZONTAL ? Vec2{o.amplitude, 0}
+                           : o.motion == Motion::VIRTICAL ? Vec2{0, o.amplitude}
+                                                          : Vec2{};
+        float nearest = 1e9f;
+        for (int k = -8; k <= 8; ++k) {
+            const Vec2 at = o.position + swing * (static_cast<float>(k) / 8.0f);
+            const bool round = o.kind == "teleport" || (o.kind == "spring" && o.springType == SpringType::ROUND);
+            nearest = std::min(nearest, round ? (c - at).Length() - o.radius : DistanceToBox(c, at, o.size, o.rotation));
+        }
+        if (nearest < clear) refuse("obstacles[" + std::to_string(i) + "] (" + o.kind + ")", std::max(0.0f, nearest));
+    }
+}
+
 LevelData Read(const json& root, const std::string& file) {
     LevelData l;
     l.file = file;
@@ -290,6 +344,7 @@ LevelData Read(const json& root, const std::string& file) {
         l.obstacles.push_back(d);
     }
     r.Done();
+    CheckAimClearance(l);
     return l;
 }
 

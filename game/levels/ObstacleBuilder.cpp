@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/dressing/SpriteShadow.h"
 #include "game/levels/LevelSprites.h"
 #include "game/obstacles/Obstacle.h"
 #include "game/obstacles/SlideObstacle.h"
@@ -24,10 +25,10 @@ const Color kExitTint = Color::RGBA(150, 255, 236);
 
 SceneObject& Base(const ObstacleDef& d, const std::string& name, bool solid) {
     SceneObject& o = CreateObject(name);
-    if (solid) {
-        o.SetTag("Wall");
-        o.SetLayer(Layers::kHittable);
-    }
+    if (solid) o.SetTag("Wall");
+    // Everything that turns a ball is hittable, so the predicted path ends on it: solid ones
+    // bounce the ball, slides and teleporters (triggers) take it away.
+    o.SetLayer(Layers::kHittable);
     o.transform().SetPosition({d.position, 0});
     o.transform().SetEulerAngles({0, 0, d.rotation});
     if (d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL) {
@@ -60,8 +61,12 @@ void BuildWall(const ObstacleDef& d, const std::string& name) {
     box.SetSize(d.size);
     box.SetRestitution(kWallRestitution);
     box.SetFriction(0.08f);
-    AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
-    AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);
+    SpriteRenderer& sprite = AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
+    if (d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL) {
+        AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);  // moves with it
+    } else {
+        sprite.gameObject().AddComponent<SpriteShadow>().m_ShadowOffset = kShadowOffset;  // placed once
+    }
     AddObstacle<Obstacle>(o, d);
 }
 

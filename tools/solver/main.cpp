@@ -1,4 +1,5 @@
-// lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--release T] [--suggest-tips] [--adaptive]
+// lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report] [--release T] [--suggest-tips]
+//             [--adaptive]
 // Fires one shot per angle on each level, with the game's own code, and reports which win.
 // Exit: 0 every level has a winning angle, 1 some level has none, 2 bad arguments or files.
 #include <unistd.h>
@@ -12,7 +13,8 @@
 
 #include "game/aim/ShootReference.h"
 #include "game/levels/LevelBuilder.h"
-#include "tools/solver/sweep.h"
+#include "content/sim/aim_tips.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 
@@ -24,6 +26,7 @@ struct Args {
     int threads = 0;
     bool json = false;
     bool suggestTips = false;
+    bool report = false;
     bool adaptive = false;
     std::vector<double> releases;
 };
@@ -36,6 +39,28 @@ bool ParseNumber(const std::string& s, double& out) {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "lumen-solve: %s\n", message.c_str());
     return 2;
+}
+
+// What stands on the table besides balls and pockets, for the report: "2 walls, slide".
+std::string Furniture(const levels::LevelData& l) {
+    std::vector<std::pair<std::string, int>> kinds;
+    auto add = [&](const std::string& kind) {
+        for (auto& k : kinds)
+            if (k.first == kind) return void(++k.second);
+        kinds.emplace_back(kind, 1);
+    };
+    for (size_t i = 0; i < l.walls.size(); ++i) add("wall");
+    for (const auto& o : l.obstacles) add(o.motion == levels::Motion::NONE || o.motion == levels::Motion::CIRLCE ? o.kind : "moving " + o.kind);
+    for (const auto& p : l.pockets)
+        if (p.motion == levels::Motion::HORIZONTAL || p.motion == levels::Motion::VIRTICAL) add("moving pocket");
+    if (!l.supporting.empty()) kinds.emplace_back("violet ball", static_cast<int>(l.supporting.size()));
+    if (l.balls.size() > 1) kinds.emplace_back("golden ball", static_cast<int>(l.balls.size()));
+    std::string out;
+    for (const auto& [kind, n] : kinds) {
+        if (!out.empty()) out += ", ";
+        out += n > 1 ? std::to_string(n) + " " + kind + "s" : kind;
+    }
+    return out.empty() ? "-" : out;
 }
 
 std::string Degrees(float a) {
@@ -66,6 +91,8 @@ int main(int argc, char** argv) {
             args.releases.push_back(v);
         } else if (a == "--json") {
             args.json = true;
+        } else if (a == "--report") {
+            args.report = true;
         } else if (a == "--suggest-tips") {
             args.suggestTips = true;
         } else if (a == "--adaptive") {
@@ -76,7 +103,7 @@ int main(int argc, char** argv) {
             args.files.push_back(a);
         }
     }
-    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--adaptive])");
+    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report] [--adaptive])");
 
     std::vector<levels::LevelData> loaded;
     for (const auto& f : args.files) {
@@ -116,7 +143,11 @@ int main(int argc, char** argv) {
         auto ranges = nlohmann::ordered_json::array();
         for (const auto& w : r.ranges) ranges.push_back({{"from", w.from}, {"to", w.to}, {"releasesWon", w.releasesWon}});
         j["winRanges"] = ranges;
+        j["name"] = level.name;
         j["winFraction"] = r.winFraction;
+        j["widestRange"] = solver::WidestRange(r);
+        const auto tip = solver::ParseAimTip(level, level.tips);
+        j["tipRobust"] = tip ? nlohmann::ordered_json(solver::TipHolds(r, *tip)) : nlohmann::ordered_json(nullptr);
         j["bestAngle"] = r.bestAngle ? nlohmann::ordered_json(*r.bestAngle) : nlohmann::ordered_json(nullptr);
         j["seconds"] = r.seconds;
         j["shotsPerSecond"] = r.shotsPerSecond;
@@ -125,7 +156,14 @@ int main(int argc, char** argv) {
             j["suggestedTip"] = "Aim at " + ShootReference::FormatAngle(*robust) + " on the readout.";
         report.push_back(j);
 
-        if (!args.json) {
+        if (args.report) {
+            if (&level == &loaded.front())
+                std::printf("%-5s  %-20s  %-30s  %9s  %8s  %s\n", "level", "name", "obstacles", "win %", "widest", "tip robust");
+            const size_t index = static_cast<size_t>(&level - &loaded.front()) + 1;
+            std::printf("%-5zu  %-20.20s  %-30.30s  %8.2f%%  %7.1f\u00B0  %s\n", index, level.name.c_str(), Furniture(level).c_str(),
+                        100.0 * r.winFraction, static_cast<double>(solver::WidestRange(r)),
+                        tip ? (solver::TipHolds(r, *tip) ? "yes" : "NO") : "no tip");
+        } else if (!args.json) {
             std::printf("%s\n", level.file.c_str());
             if (r.ranges.empty()) std::printf("  NO WINNING ANGLE\n");
             for (const auto& w : r.ranges)
@@ -142,6 +180,15 @@ int main(int argc, char** argv) {
                 if (robust) std::printf("  suggested tip: \"Aim at %s on the readout.\"\n", ShootReference::FormatAngle(*robust).c_str());
                 else std::printf("  no angle is robust to +-0.2 deg: no tip suggested\n");
             }
+        }
+    }
+    if (args.report) {
+        // The ramp by bands of ten: each band should be tighter on average than the one before.
+        for (size_t b = 0; b * 10 < loaded.size(); ++b) {
+            double sum = 0;
+            size_t n = 0;
+            for (size_t i = b * 10; i < std::min(loaded.size(), b * 10 + 10); ++i, ++n) sum += report[i]["winFraction"].get<double>();
+            std::printf("levels %zu-%zu: mean win %.2f%%\n", b * 10 + 1, b * 10 + n, 100.0 * sum / static_cast<double>(n));
         }
     }
     if (args.json) std::printf("%s\n", report.dump(2).c_str());

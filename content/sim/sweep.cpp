@@ -1,4 +1,4 @@
-#include "tools/solver/sweep.h"
+#include "content/sim/sweep.h"
 
 #include <algorithm>
 #include <atomic>
@@ -157,18 +157,22 @@ SweepResult Sweep(const levels::LevelData& level, const SweepOptions& options) {
             for (size_t a = 0; a < angles; a += stride) {
                 const size_t b = a + stride < angles ? a + stride : 0;
                 const bool differ = row[a] != row[b];
-                const bool near = row[a] == Outcome::Win || row[b] == Outcome::Win ||
-                                  runner.Near(ri, a) < kNearMiss || runner.Near(ri, b) < kNearMiss;
+                // A loss that came near a win may have a narrow win beside it.
+                const bool near = (row[a] != Outcome::Win && runner.Near(ri, a) < kNearMiss) ||
+                                  (row[b] != Outcome::Win && runner.Near(ri, b) < kNearMiss);
                 if (!differ && !near) continue;
                 for (size_t i = a + 1; i < std::min(a + stride, angles); ++i) fill.push_back({ri, i});
             }
         }
         runner.Run(fill, coarse.size(), coarse.size() + fill.size());
         // What was not played takes the outcome its coarse neighbours agree on.
-        for (auto& row : r.outcomes)
+        std::vector<std::vector<bool>> played(r.releases.size(), std::vector<bool>(angles, false));
+        for (const auto* shots : {&coarse, &fill})
+            for (const Shot& s : *shots) played[s.release][s.angle] = true;
+        for (size_t ri = 0; ri < r.releases.size(); ++ri)
             for (size_t a = 0; a < angles; a += stride)
                 for (size_t i = a + 1; i < std::min(a + stride, angles); ++i)
-                    if (row[i] == Outcome::Undecided) row[i] = row[a];
+                    if (!played[ri][i]) r.outcomes[ri][i] = r.outcomes[ri][a];
     }
     if (options.progress) options.progress(r.shots, r.shots);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/levels/LevelData.h"
-#include "tools/solver/shot_simulation.h"
+#include "content/sim/shot_simulation.h"
 
 namespace lumen::solver {
 
@@ -18,16 +18,17 @@ struct SweepOptions {
     std::vector<double> releases;
     std::function<void(size_t done, size_t total)> progress;
     /// Instead of every angle: every kAdaptiveStride-th angle first, then every angle between
-    /// two neighbours of that coarse pass that differ in outcome, win, or came near a win (an
-    /// object ball within kNearMiss of a free pocket's mouth). Guaranteed: every winning range
-    /// and every gap at least kAdaptiveStride angles wide (0.5 degrees at the default step) comes
-    /// out as in the full sweep. A narrower win between two coarse losses is found only when a
-    /// neighbour came near; a win by a bare graze of a resting ball can be missed.
+    /// two neighbours of that coarse pass that differ in outcome, or of which one lost but came
+    /// near a win (an object ball within kNearMiss of a free pocket's mouth). Guaranteed: every
+    /// winning range and every gap at least kAdaptiveStride angles wide (0.5 degrees at the
+    /// default step) comes out as in the full sweep, and no angle wins that the full sweep does
+    /// not win. A narrower range between two coarse losses is found only when a neighbour came
+    /// near; a win by a bare graze of a resting ball, or a narrow gap inside a win, can be missed.
     bool adaptive = false;
 };
 
 inline constexpr size_t kAdaptiveStride = 5;
-inline constexpr float kNearMiss = 0.5f;
+inline constexpr float kNearMiss = 0.4f;
 
 struct WinRange {
     float from = 0, to = 0;  ///< degrees, inclusive, in [0, 360)

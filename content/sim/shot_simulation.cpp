@@ -1,4 +1,4 @@
-#include "tools/solver/shot_simulation.h"
+#include "content/sim/shot_simulation.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,0 +1,140 @@
+#include "content/endless_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "CoreGameplay/flow/GameManager.h"
+#include "CoreGameplay/flow/LevelManager.h"
+#include "content/game_assets.h"
+#include "content/sim/aim_tips.h"
+#include "content/sim/sweep.h"
+#include "game/levels/LevelBuilder.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/scenes.h"
+
+namespace lumen::content {
+
+namespace {
+
+uint64_t Mix(uint64_t seed, int index, int attempt) {
+    levels::TableRandom r(seed ^ (static_cast<uint64_t>(index) << 20) ^ static_cast<uint64_t>(attempt) * 0x51ED27ull);
+    return r.Next();
+}
+
+// The table the player waits for may use every core but one; the next one, checked while the
+// player is playing, takes a few.
+int CheckThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
+int BackgroundThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)); }
+
+/// Where the run stands, per engine: its seed, the table being played, and the next table,
+/// checked in the background while this one is played.
+struct EndlessState : EngineSystem {
+    uint64_t seed = 0;
+    int table = 0;
+    std::optional<levels::GeneratedTable> current;
+    int currentIndex = -1;
+    std::future<levels::GeneratedTable> next;
+    int nextIndex = -1;
+
+    const levels::GeneratedTable& Table() {
+        if (currentIndex != table) {
+            // Always on a thread of its own: a check plays its shots in engines of their own,
+            // which must not stand in for the game's engine on this thread.
+            if (!next.valid() || nextIndex != table) {
+                const uint64_t s = seed;
+                const int i = table;
+                next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, CheckThreads()); });
+            }
+            current = next.get();
+            currentIndex = table;
+            // The next table is made while this one is played.
+            nextIndex = table + 1;
+            const uint64_t s = seed;
+            const int i = nextIndex;
+            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
+        }
+        return *current;
+    }
+};
+
+EndlessState& State() {
+    Engine& engine = Engine::Current();
+    if (auto* s = engine.GetSystem<EndlessState>()) return *s;
+    return engine.AddSystem<EndlessState>();
+}
+
+/// Moves the run on to the next table once this one is won.
+class EndlessProgress final : public Component {
+protected:
+    void Update() override {
+        if (m_Counted) return;
+        const LevelManager* lm = LevelManager::Instance();
+        if (!lm || !lm->LevelComplete()) return;
+        m_Counted = true;
+        ++State().table;
+        log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
+    }
+
+private:
+    bool m_Counted = false;
+};
+
+}  // namespace
+
+levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
+    const levels::TableIdea idea = levels::RunIdea(seed, index);
+    const float difficulty = levels::RunDifficulty(index);
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        // Later attempts fall back to gentler tables rather than offer none.
+        const bool gentle = attempt >= 40;
+        auto table = levels::GenerateTable(Mix(seed, index, attempt), gentle ? levels::TableIdea::Cut : idea,
+                                           gentle ? difficulty * 0.5f : difficulty);
+        if (!table) continue;
+        solver::SweepOptions options;
+        options.step = 0.5f;
+        options.threads = threads;
+        const solver::SweepResult r = solver::Sweep(table->level, options);
+        if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
+        table->level.name = "Endless table " + std::to_string(index + 1);
+        table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
+        if (auto tip = solver::SuggestAimTip(table->level, r)) table->level.tips.push_back(solver::FormatAimTip(table->level, *tip));
+        return std::move(*table);
+    }
+    // Never in practice: the gentlest table of all, which a straight shot wins.
+    log::Error("Endless run: no table passed the check, seed ", seed, " table ", index + 1);
+    for (int attempt = 0;; ++attempt)
+        if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
+}
+
+void RegisterEndlessScene(std::optional<uint64_t> seed) {
+    EndlessState& state = State();
+    state.seed = seed ? *seed
+                      : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+    scenes::RegisterScene(kEndlessScenePath, [](Scene&) {
+        EndlessState& s = State();
+        const levels::GeneratedTable& table = s.Table();
+        GameAssets& assets = Assets();
+        levels::BuildLevel(table.level, {assets.settings, assets.events.win, assets.events.loose}, -1);
+        // The game manager hands the endless settings to the level manager: they carry this
+        // table's tips.
+        if (auto* gm = dynamic_cast<GameManager*>(AbstractGameManager::Instance()))
+            if (gm->endlessLevelSettings) gm->endlessLevelSettings->Tips = table.level.tips;
+        // The level number means nothing here: the seed and the table's place in the run do.
+        if (SceneObject* number = FindObject("Level Number")) Destroy(*number);
+        SceneObject& label = CreateObject("Endless Seed");
+        label.transform().SetPosition({0, -table.level.tableSize.y * 0.5f - 0.75f, 0});
+        auto& text = label.AddComponent<TextMesh>();
+        text.SetText("Endless run \u00B7 seed " + std::to_string(s.seed) + " \u00B7 table " + std::to_string(s.table + 1));
+        text.SetSize(0.34f);
+        text.SetColor(Color::RGBA(236, 255, 250, 200));
+        text.SetSortingLayerName("Foreground");
+        label.AddComponent<EndlessProgress>();
+        log::Info("Endless run: seed ", s.seed, ", table ", s.table + 1);
+    });
+}
+
+}  // namespace lumen::content

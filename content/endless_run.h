@@ -1,0 +1,27 @@
+#pragma once
+// The endless run (level -1): table after table generated from the run's seed, each one played
+// by the solver before it is offered (a table without a winning range of at least 1 degree is
+// never shown), harder as the run goes on. The seed is shown on the table so a run can be
+// played again; a win moves on to the next table, a loss tries the same one again.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/levels/TableGenerator.h"
+
+namespace lumen::content {
+
+inline constexpr const char* kEndlessScenePath = "endless/run";
+/// The narrowest widest winning range a generated table may have, degrees.
+inline constexpr float kEndlessMinRange = 1.0f;
+
+/// Registers the endless run's scene on the current engine; `seed` starts the run (a fresh
+/// seed from the clock when empty).
+void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
+
+/// Table `index` of the run from `seed`, checked by the solver, with its tips. The same seed
+/// and index always give the same table. `threads` as the solver's sweep (0: every core). Call
+/// it on a thread without an engine: the shots run in engines of their own.
+levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads = 0);
+
+}  // namespace lumen::content

@@ -1,0 +1,26 @@
+#pragma once
+// Where a launched ball really meets a resting one. The physics moves a ball in whole steps and
+// resolves a contact either at its time of impact (a little short of touching) or, when a step
+// ends with the balls already touching, from that step's end: the line of centres the struck
+// ball leaves on depends on which. Marching the same steps tells which it will be.
+#include <optional>
+
+#include "platform/math.h"
+
+namespace lumen {
+
+struct LaunchedBall {
+    Vec2 start;          ///< centre at rest before the launch
+    Vec2 direction;      ///< unit vector
+    float speed = 0;     ///< launch speed, units per second
+    float damping = 0;   ///< linear damping of its body
+    float step = 1.0f / 60.0f;  ///< the physics step, seconds
+};
+
+/// The launched ball's centre at the moment the physics resolves its first contact with a ball
+/// resting at `target` (centres `touch` apart when touching; a time-of-impact contact lands
+/// `impactEarly` short of that). Empty when it passes by or stops first. At most `maxSteps`.
+std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float touch, float impactEarly,
+                                 int maxSteps = 1200);
+
+}  // namespace lumen
