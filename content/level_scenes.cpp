@@ -1,5 +1,6 @@
 #include "content/level_scenes.h"
 
+#include <charconv>
 #include <regex>
 #include <stdexcept>
 
@@ -56,7 +57,12 @@ void RegisterLevelScenes() {
         static const std::regex kName(R"(level_(\d+)\.json$)");
         std::smatch m;
         int index = -1;
-        if (std::regex_search(scene.path(), m, kName)) index = std::stoi(m[1].str()) - 1;
+        if (std::regex_search(scene.path(), m, kName)) {
+            const std::string digits = m[1].str();
+            int number = 0;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (ec == std::errc() && end == digits.data() + digits.size() && number > 0) index = number - 1;
+        }
         levels::BuildLevel(*parsed.level, context, index);
     });
 }

@@ -1,6 +1,7 @@
 #include "content/main_scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -13,6 +14,10 @@
 
 namespace lumen::content {
 
+namespace {
+constexpr long kMaxLevelNumber = 9999;
+}  // namespace
+
 std::vector<std::string> LevelScenePaths() {
     namespace fs = std::filesystem;
     Engine* engine = Engine::CurrentOrNull();
@@ -24,7 +29,16 @@ std::vector<std::string> LevelScenePaths() {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::smatch m;
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && std::regex_match(name, m, kName)) found.emplace_back(std::stol(m[1].str()), "levels/" + name);
+        if (!entry.is_regular_file() || !std::regex_match(name, m, kName)) continue;
+        // A number too long for any real level (a stray file) is skipped, not fatal.
+        const std::string digits = m[1].str();
+        long number = 0;
+        const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (err != std::errc() || end != digits.data() + digits.size() || number > kMaxLevelNumber) {
+            log::Error("Level file ", name, " skipped: its number is above ", kMaxLevelNumber);
+            continue;
+        }
+        found.emplace_back(number, "levels/" + name);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;

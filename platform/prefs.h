@@ -24,6 +24,10 @@ public:
     /// or is not a store is moved aside (renamed, never deleted) with an error logged, and a fresh
     /// store starts. If even that fails the store runs in memory, with an error logged.
     explicit PreferenceStore(const std::filesystem::path& file);
+    /// Opens an existing store for reading only (to list it): nothing is created, moved aside or
+    /// written, and writes fail with an error logged. Null, with `error` set to the reason, when
+    /// there is no store at `file` or it is empty, damaged, not a store or of another version.
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file, std::string& error);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -46,6 +50,7 @@ public:
     struct Impl;
 
 private:
+    explicit PreferenceStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_Impl;
 };
 

@@ -44,7 +44,8 @@ SceneHandle LoadSceneNow(std::string_view path);
 SceneHandle GetSceneByPath(std::string_view path);
 SceneHandle GetActiveScene();
 bool SetActiveScene(SceneHandle scene);
-/// Unloads the active scene and loads its path again (asynchronously).
+/// Unloads the active scene and loads its path again (asynchronously); the new scene becomes the
+/// active one once it has loaded.
 std::shared_ptr<AsyncOperation> ReloadActiveScene();
 int LoadedSceneCount();
 

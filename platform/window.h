@@ -54,6 +54,8 @@ public:
     /// made). Errors are logged.
     void RequestScreenshot(double gameTime, std::string file);
     size_t pendingScreenshots() const;
+    /// Screenshots that could not be written (each logged as an error).
+    size_t failedScreenshots() const;
     /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first.
     /// Empty when there is no renderer.
     std::vector<uint8_t> CaptureFrame();

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-jobs="$(nproc)"
+jobs="${LUMEN_JOBS:-$(nproc)}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 
 echo "== release build"
@@ -14,6 +14,31 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# Leaks are checked too; the only allocations let go are the graphics driver's own at exit.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== parser fuzzing"
+# Only the two parsers, built with clang for libFuzzer; a fixed number of runs from a fixed seed,
+# starting from the shipped levels and a few scripts (copied: libFuzzer adds to its corpus).
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$jobs"
+fuzz() {  # target, max input length, seed folders (inputs that once found a fault stay there)
+  local target="$1" max_len="$2" corpus seeds
+  shift 2
+  corpus="$(mktemp -d)"
+  for seeds in "$@"; do cp "$seeds"/*.json "$corpus"/; done
+  if ! build-fuzz/"$target" -runs=50000 -seed=1 -max_len="$max_len" -dict=fuzz/json.dict \
+       -artifact_prefix=build-fuzz/ "$corpus" >build-fuzz/"$target".log 2>&1; then
+    tail -n 40 build-fuzz/"$target".log
+    echo "$target: a finding; its input is in build-fuzz/ (crash-*, leak-*, timeout-*)"
+    rm -rf "$corpus"
+    return 1
+  fi
+  rm -rf "$corpus"
+  echo "$target: $(tail -n 1 build-fuzz/"$target".log)"
+}
+fuzz fuzz_level_file 8192 assets/levels fuzz/seeds/level_file
+fuzz fuzz_pointer_script 4096 fuzz/seeds/pointer_script
 echo "== all tests passed"

@@ -92,6 +92,29 @@ TEST_F(FeedbackTest, EffectsShareOneRateLimitInGameTime) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// 0.1 s is six frames: an effect exactly that long after the last plays wherever on the clock
+// the pair falls (float rounding once dropped about half of them); five frames is too soon.
+TEST_F(FeedbackTest, AnEffectExactlyTheIntervalAfterTheLastPlays) {
+    auto engine = StartEngine();
+    AddManagers();
+    AudioManager& audio = *AudioManager::Instance();
+    const auto playedAt = [&](SoundID id) {
+        const float before = audio.LastSoundPlayTime();
+        audio.PlayEffect(id);
+        return audio.LastSoundPlayTime() != before;
+    };
+    for (int i = 0; i < 30; ++i) engine->Frame();
+    for (int pair = 0; pair < 120; ++pair) {
+        SCOPED_TRACE(testing::Message() << "at game time " << Time::GameTime());
+        ASSERT_TRUE(playedAt(SoundID::BallHit));
+        for (int i = 0; i < 5; ++i) engine->Frame();
+        EXPECT_FALSE(playedAt(SoundID::BallHitWall));
+        engine->Frame();
+        EXPECT_TRUE(playedAt(SoundID::BallHitWall));
+        for (int i = 0; i < 7 + pair % 5; ++i) engine->Frame();
+    }
+}
+
 TEST_F(FeedbackTest, EverySoundTheGamePlaysHasAShippedClip) {
     auto engine = StartEngine();
     std::vector<SoundID> mapped;

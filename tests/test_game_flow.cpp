@@ -12,9 +12,12 @@
 #include "CoreGameplay/flow/GameOverState.h"
 #include "CoreGameplay/flow/GamePlayStateControler.h"
 #include "CoreGameplay/flow/LevelCompleteState.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "content/endless_run.h"
+#include "content/level_scenes.h"
 #include "content/main_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -46,6 +49,8 @@ struct FlowTest : ::testing::Test {
             if (event.rfind("enter ", 0) == 0) entered.push_back(event.substr(6));
         });
         scenes::RegisterScene(kLevelScene, [](Scene&) { CreateObject("level-root"); });
+        // The endless run (level -1) loads its own scene; here it is as plain as a level.
+        scenes::RegisterScene(content::kEndlessScenePath, [](Scene&) { CreateObject("level-root"); });
     }
     ~FlowTest() override {
         log::SetSink({});
@@ -280,6 +285,85 @@ TEST_F(FlowTest, UnderDirectTheMainMenuPassesStraightIntoPlay) {
     ASSERT_TRUE(RunUntil("GamePlayState"));
     EXPECT_EQ(entered, (std::vector<std::string>{"DelayState", "LoadSceneState", "MainMenuState", "GamePlayState"}));
     EXPECT_TRUE(scenes::GetSceneByPath(kLevelScene).IsValid());
+}
+
+// Under DIRECT and LEVELSELECT no link passes through the unload state; the level scene of the
+// last try must still go before the next one loads, whatever the number of wins.
+struct FlowGraphTest : FlowTest, testing::WithParamInterface<Entry> {
+    GamePlayStateControler& StartTowardsPlay() {
+        content::MainSceneSetup setup;
+        setup.entryType = GetParam();
+        GamePlayStateControler& flow = Start(setup);
+        if (GetParam() != Entry::DIRECT) {
+            EXPECT_TRUE(RunUntil("MainMenuState"));
+            Ui().GetView<MainMenu>()->m_StartButtonEvent->Raise();
+        }
+        return flow;
+    }
+    // Under LEVELSELECT the load leads to the level selection, where a level is chosen.
+    void ChooseALevelIfAsked() {
+        Settle();
+        if (std::string(Current()) == "LevelSelectionState") Ui().GetView<LevelSelectionScreen>()->m_NextLevelEvent->Raise();
+    }
+};
+
+TEST_P(FlowGraphTest, OneLevelSceneStaysLoadedWinAfterWin) {
+    GamePlayStateControler& flow = StartTowardsPlay();
+    const int withoutLevel = scenes::LoadedSceneCount() - (scenes::GetSceneByPath(kLevelScene).IsValid() ? 1 : 0);
+    for (int win = 0; win < 3; ++win) {
+        SCOPED_TRACE(win);
+        ChooseALevelIfAsked();
+        ASSERT_TRUE(RunUntil("GamePlayState"));
+        EXPECT_EQ(scenes::LoadedSceneCount(), withoutLevel + 1) << "one level scene beside the main scene";
+        EXPECT_EQ(flow.ActiveScene(), scenes::GetSceneByPath(kLevelScene));
+        flow.WinEvent()->Raise();
+        ASSERT_TRUE(RunUntil("LevelCompleteState"));
+        Ui().GetView<LevelCompleteScreen>()->m_NextLevelEvent->Raise();
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A level scene that cannot be built is no level to play: the flow goes back to where the player
+// chooses, with the reason in the log, instead of entering play on an empty table. (Under DIRECT
+// the main menu would pass straight back into the same load, so it is the level selection.)
+TEST_P(FlowGraphTest, AFailedLevelLoadGoesBackInsteadOfIntoPlay) {
+    scenes::RegisterScene(kLevelScene, [](Scene&) { throw std::runtime_error("the level file is broken"); });
+    StartTowardsPlay();
+    const std::string backTo = GetParam() == Entry::DIRECT ? "LevelSelectionState" : "MainMenuState";
+    for (int i = 0; i < 200 && std::find(entered.begin(), entered.end(), "LoadSceneState") == entered.end(); ++i)
+        engine.Frame();
+    entered.clear();
+    ASSERT_TRUE(RunUntil(backTo));
+    Settle();
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), "GamePlayState"), 0);
+    EXPECT_EQ(Current(), backTo);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("could not be loaded"), std::string::npos) << errors.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, FlowGraphTest, testing::Values(Entry::DIRECT, Entry::MAINMENU, Entry::LEVELSELECT),
+                         [](const testing::TestParamInfo<Entry>& i) {
+                             return i.param == Entry::DIRECT ? "Direct" : i.param == Entry::MAINMENU ? "MainMenu" : "LevelSelect";
+                         });
+
+// A level played on its own starts over after each outcome, as often as it is played.
+TEST_F(FlowTest, ALevelPlayedOnItsOwnReloadsAfterEveryOutcome) {
+    content::RegisterLevelScenes();
+    const std::string path = content::LevelScenePaths().at(0);
+    scenes::SetActiveScene(scenes::LoadSceneNow(path));
+    engine.Frame();
+    const int loaded = scenes::LoadedSceneCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        LevelManager* level = LevelManager::Instance();
+        ASSERT_NE(level, nullptr);
+        ASSERT_FALSE(level->LevelFailed()) << "every try starts undecided";
+        level->OnLevelFailed();
+        for (int i = 0; i < 90; ++i) engine.Frame();  // the reload comes 1 s after the outcome
+        EXPECT_EQ(scenes::GetActiveScene().path(), path);
+        EXPECT_EQ(scenes::LoadedSceneCount(), loaded) << "the old try is gone";
+    }
+    for (const std::string& e : errors) EXPECT_EQ(e.find("failed to load"), std::string::npos) << e;
 }
 
 }  // namespace

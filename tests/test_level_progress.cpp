@@ -2,6 +2,8 @@
 // streak a win reports, and the tips revealed one by one.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,34 @@ TEST(WinStreakTest, AWinAboveUnlockedLevelTenRaisesItOnceAndAnyLossClearsIt) {
             else Progress::Level().OnLevelFailed();
         }
         EXPECT_EQ(SaveManager::LevelWinStreak(), c.streakAfter);
+    }
+}
+
+// Counters at the very top of their 32-bit range: a win adds to each of them without overflowing
+// (the sanitizer build aborts on signed overflow) and nothing turns negative.
+TEST(CounterOverflowTest, AWinOnCountersAtTheirLimitNeverOverflows) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* key;
+        std::function<int32_t()> read;
+    } cases[] = {
+        {"StarsCount", SaveManager::Stars},
+        {"LevelWinStreak", SaveManager::LevelWinStreak},
+        {"UnloackedLevel", SaveManager::UnlockedLevel},
+        {"CurrentLevel", SaveManager::CurrentLevel},
+        {"LevelStars4", [] { return SaveManager::LoadStarCount(4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Progress p({.starThresholds = {10, 20, 30}});
+        SaveManager::SetUnlockedLevel(11);  // the streak counts wins from here on
+        SaveManager::SetCurrentLevel(4);
+        Prefs().SetInt(c.key, kMax);
+        Progress::Win();
+        EXPECT_TRUE(Progress::Level().LevelComplete());
+        EXPECT_GE(c.read(), 0);
+        EXPECT_GE(SaveManager::Stars(), 0);
+        EXPECT_GE(SaveManager::LevelWinStreak(), 1);
     }
 }
 

@@ -325,6 +325,8 @@ TEST_F(PreferenceStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts
              return bytes;
          }},
         {"database of another program", ForeignDatabaseBytes},
+        // Our stores are never empty once made: an empty file lost its contents.
+        {"empty file", [](const fs::path&) { return std::string(); }},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,6 +399,111 @@ TEST_F(PreferenceStoreTest, TheLogBesideADamagedFileMovesWithIt) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == logBytes);
     EXPECT_EQ(m_Errors.size(), 1u);
+}
+
+std::string NewerStoreBytes(const fs::path& scratch) {
+    const fs::path file = scratch / "newer.db";
+    { PreferenceStore(file).SetInt("coins", 9); }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(file);
+}
+
+// Listing a store (--dump-prefs) must change nothing: a store that the game would move aside is
+// reported instead, and left exactly as it was.
+TEST_F(PreferenceStoreTest, ReadOnlyOpeningNeverChangesOrMovesTheFile) {
+    const DamagedCase cases[] = {
+        {"garbage bytes", [](const fs::path&) { return std::string(4096, '\x5a'); }},
+        {"store cut after two pages", [](const fs::path& s) { return HealthyStoreBytes(s).substr(0, 8192); }},
+        {"database of another program", ForeignDatabaseBytes},
+        {"store of a newer version", NewerStoreBytes},
+        {"empty file", [](const fs::path&) { return std::string(); }},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder / "scratch");
+        const std::string original = c.bytes(m_Folder / "scratch");
+        WriteBytes(File(), original);
+        std::string error;
+        EXPECT_EQ(PreferenceStore::OpenReadOnly(File(), error), nullptr);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadBytes(File()), original);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
+    std::string error;
+    EXPECT_EQ(PreferenceStore::OpenReadOnly(m_Folder / "missing.db", error), nullptr);
+    EXPECT_FALSE(fs::exists(m_Folder / "missing.db")) << "nothing is created";
+
+    // A healthy store lists, including what only its log holds; writing through it does nothing.
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    ASSERT_TRUE(WriteAndGetKilled(File(), [](PreferenceStore& store) { store.SetInt("coins", 12); }));
+    auto store = PreferenceStore::OpenReadOnly(File(), error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_EQ(store->Entries().size(), 1u);
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    store->SetInt("coins", 13);
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    store.reset();
+    EXPECT_EQ(PreferenceStore(File()).GetInt("coins"), 12);
+}
+
+// kill -9 at any moment of a run of writes: every write that had returned (and been reported to
+// the parent) is there afterwards, and the store opens without being moved aside. The moments
+// come from a fixed seed, so a failure repeats.
+TEST_F(PreferenceStoreTest, AKilledWriterNeverLosesAnAcknowledgedValue) {
+#ifdef LUMEN_SANITIZED_BUILD
+    constexpr int kRounds = 8;
+#else
+    constexpr int kRounds = 40;
+#endif
+    uint32_t seed = 20261224u;
+    auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed;
+    };
+    int acknowledged = 0;  // over all rounds, the highest counter the parent was told of; each
+                           // round goes on from there (a write in flight is simply done again)
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const int from = acknowledged + 1;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            PreferenceStore store(File());
+            for (int i = from;; ++i) {
+                store.SetInt("counter", i);
+                store.SetString("value." + std::to_string(i % 50), std::to_string(i));
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(pipeFds[1]);
+        // Somewhere from before the store is open to well into the writes.
+        usleep(next() % 40000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        for (int i; read(pipeFds[0], &i, sizeof i) == sizeof i;) acknowledged = i;
+        close(pipeFds[0]);
+
+        m_Errors.clear();
+        PreferenceStore store(File());
+        EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+        EXPECT_TRUE(AsideFiles().empty());
+        const int counter = store.GetInt("counter");
+        EXPECT_GE(counter, acknowledged);
+        EXPECT_LE(counter, acknowledged + 1) << "at most the one write in flight";
+        for (int i = std::max(1, counter - 49); i <= std::min(counter, acknowledged); ++i)
+            EXPECT_EQ(store.GetString("value." + std::to_string(i % 50)), std::to_string(i));
+    }
+    EXPECT_GT(acknowledged, 0) << "some round got as far as writing";
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderRunsInMemoryWithAnError) {

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/render2d.h"
 #include "platform/scene.h"
 #include "platform/sdl/render_device.h"
+#include "platform/sdl/soft_shapes.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
@@ -338,6 +340,32 @@ TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
     video.RequestScreenshot(0, (std::filesystem::temp_directory_path() / "lumen-still-shot.png").string());
     EXPECT_EQ(drawn(1), 1) << "a screenshot is drawn even when nothing changed";
     std::filesystem::remove(std::filesystem::temp_directory_path() / "lumen-still-shot.png");
+}
+
+// Shapes far beyond the screen (a wall the size of a continent, a point at 1e30, not a number)
+// are clipped as floats: nothing converts an out-of-range float to int or sizes a buffer by it.
+TEST(SoftShapesTest, ShapesFarOffScreenAreClippedBeforeAnyConversion) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    auto pixel = [&](int x, int y) {
+        SDL_RenderFlush(renderer);
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    };
+    {
+        sdl::SoftShapes shapes(renderer);
+        const float huge = 1e30f, nan = std::numeric_limits<float>::quiet_NaN();
+        shapes.Disc({huge, huge}, 3.0f, Color::RGBA(255, 0, 0));
+        shapes.Disc({nan, nan}, 3.0f, Color::RGBA(255, 0, 0));
+        shapes.Line({-huge, -huge}, {-huge, huge}, 4.0f, Color::RGBA(255, 0, 0), Color::RGBA(255, 0, 0));
+        EXPECT_EQ(pixel(32, 24) & 0xFFFFFF, 0u) << "nothing of them is on screen";
+        shapes.RoundedRect({-huge, -huge, 2 * huge, 2 * huge}, 0.0f, Color::RGBA(255, 255, 255));
+        EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(pixel(63, 47) & 0xFFFFFF, 0xFFFFFFu) << "a rectangle beyond every edge fills the screen";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(CameraTest, ScreenAndWorldRoundTrip) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,52 @@ TEST_F(SaveStoreTest, EachPropertyReadsItsDefaultWhenFreshAndWritesItsOwnKey) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(c.read(), c.freshValue);
         EXPECT_FALSE(Prefs().HasKey(c.key)) << "a read must not write";
-        c.write(-7.5);
+        c.write(7.5);
         const double stored = c.kind == PreferenceStore::Kind::Int ? double(Prefs().GetInt(c.key))
                                                                    : double(Prefs().GetFloat(c.key));
-        EXPECT_EQ(stored, c.kind == PreferenceStore::Kind::Int ? -7.0 : -7.5);
+        EXPECT_EQ(stored, c.kind == PreferenceStore::Kind::Int ? 7.0 : 7.5);
         EXPECT_EQ(c.read(), stored);
     }
     // Only the keys above were written.
     EXPECT_EQ(Prefs().Entries().size(), Properties().size());
+}
+
+// A store edited by hand or damaged can hold any 32-bit value; what the game reads is the
+// nearest value that means something, so a win added to it cannot overflow (the sanitizer
+// build aborts on signed overflow).
+TEST_F(SaveStoreTest, CountersAndLevelsReadOutOfRangeAreClampedToWhatTheyMean) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* key;
+        int32_t stored;
+        std::function<int32_t()> read;
+        int32_t expect;
+    } cases[] = {
+        {"StarsCount", kMax, S::Stars, S::k_MaxCount},
+        {"StarsCount", kMin, S::Stars, 0},
+        {"HighScore", kMax, S::HighScore, S::k_MaxCount},
+        {"LevelWinStreak", kMax, S::LevelWinStreak, S::k_MaxCount},
+        {"LevelWinStreak", -3, S::LevelWinStreak, 0},
+        {"LevelProgress", kMax, S::LevelProgress, S::k_MaxLevelIndex},
+        {"LevelProgress", -1, S::LevelProgress, 0},
+        {"UnloackedLevel", kMax, S::UnlockedLevel, S::k_MaxLevelIndex},
+        {"CurrentLevel", kMax, S::CurrentLevel, S::k_MaxLevelIndex},
+        {"CurrentLevel", -1, S::CurrentLevel, -1},  // the endless run
+        {"CurrentLevel", kMin, S::CurrentLevel, -1},
+        {"LevelStars3", kMax, [] { return S::LoadStarCount(3); }, 3},
+        {"LevelStars3", -5, [] { return S::LoadStarCount(3); }, 0},
+        {"StarsCount", 12, S::Stars, 12},  // in range: as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        Prefs().SetInt(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expect);
+        EXPECT_EQ(Prefs().GetInt(c.key), c.stored) << "reading repairs nothing behind the player's back";
+    }
+    // A star count stored far too high still lets a real best of 3 be recorded.
+    Prefs().SetInt("LevelStars6", kMax);
+    S::SaveStarCount(6, 2);
+    EXPECT_EQ(S::LoadStarCount(6), 3);
 }
 
 TEST_F(SaveStoreTest, FreshStoreFlagsAndRecords) {
@@ -278,6 +317,38 @@ TEST_F(SaveStoreTest, AnUnreadableRecordReadsAsANewOneWithAnError) {
     expect.MusicVolume = 0.5f;
     EXPECT_EQ(S::LoadAudioSettings(), expect);
     EXPECT_TRUE(errors.empty());
+}
+
+// A volume stored outside 0..1 (even beyond a float) is clamped; the music-off choice beside it
+// survives, and the record written back is one the next start reads.
+TEST_F(SaveStoreTest, AnOutOfRangeVolumeIsClampedAndTheRestOfTheRecordKept) {
+    struct Case {
+        const char* stored;
+        float master, sfx, music;
+    } cases[] = {
+        {R"({"EnableMusic":false,"EnableSfx":true,"MasterVolume":1e39,"SfxVolume":0.8,"MusicVolume":0.8})", 1, 0.8f, 0.8f},
+        {R"({"EnableMusic":false,"EnableSfx":true,"MasterVolume":-2,"SfxVolume":1e300,"MusicVolume":-1e39})", 0, 1, 0},
+        {R"({"EnableMusic":false,"MusicVolume":1.5})", 0.8f, 0.8f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        errors.clear();
+        Prefs().SetString("AudioSettings", c.stored);
+        const AudioSettings got = S::LoadAudioSettings();
+        EXPECT_FALSE(got.EnableMusic) << "the player's music-off choice is kept";
+        EXPECT_FLOAT_EQ(got.MasterVolume, c.master);
+        EXPECT_FLOAT_EQ(got.SfxVolume, c.sfx);
+        EXPECT_FLOAT_EQ(got.MusicVolume, c.music);
+        EXPECT_TRUE(errors.empty());
+        S::SaveAudioSettings(got);
+        EXPECT_EQ(Prefs().GetString("AudioSettings").find("null"), std::string::npos);
+        EXPECT_EQ(S::LoadAudioSettings(), got);
+    }
+    // Even a value that never came from the store is written as a number.
+    AudioSettings odd;
+    odd.MasterVolume = std::numeric_limits<float>::infinity();
+    S::SaveAudioSettings(odd);
+    EXPECT_FLOAT_EQ(S::LoadAudioSettings().MasterVolume, 1.0f);
 }
 
 TEST_F(SaveStoreTest, InstanceIsTheLastCreatedUntilItsMemoryGoes) {

@@ -2,6 +2,9 @@
 // from the command line; its reports give what a designer reads.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +185,26 @@ TEST(SolverTest, JsonAndReportGiveFractionWidestRangeAndWhetherTheTipHolds) {
     EXPECT_NE(report.find("tip robust"), std::string::npos) << report;
     EXPECT_NE(report.find("Straight Shot"), std::string::npos) << report;
     EXPECT_NE(report.find("yes"), std::string::npos) << report;
+}
+
+// File names come from the command line in whatever bytes the file system holds; the JSON report
+// still comes out (bytes that are not UTF-8 as U+FFFD) instead of aborting after the sweep.
+TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
+    const fs::path dir = fs::temp_directory_path() / ("lumen-solver-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path odd = dir / "level\xff\xfe.json";
+    fs::copy_file(fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json", odd, fs::copy_options::overwrite_existing);
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-solve --json --step 30 --threads 1 '" + odd.string() + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    const int status = pclose(pipe.release());
+    fs::remove_all(dir);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << out;
+    const auto report = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << out;
+    EXPECT_NE(report.at(0).at("level").get<std::string>().find("\uFFFD"), std::string::npos);
 }
 
 }  // namespace

@@ -136,7 +136,11 @@ void AudioManager::PlayEffect(SoundID soundID) {
 
 void AudioManager::PlayEffect(const std::shared_ptr<AudioClip>& clip) {
     const float t = Time::GameTime();
-    if (t - m_LastSoundPlayTime < m_MinSoundInterval) return;
+    // Both times are floats rounded from the engine's clock: an effect exactly the interval
+    // after the last must not be dropped for a rounding shortfall (the splash wait allows the
+    // same).
+    constexpr float kRounding = 1e-4f;
+    if (t - m_LastSoundPlayTime + kRounding < m_MinSoundInterval) return;
     m_LastSoundPlayTime = t;
     m_EffectSource.PlayOneShot(clip);
 }

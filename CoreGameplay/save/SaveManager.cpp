@@ -1,5 +1,6 @@
 #include "CoreGameplay/save/SaveManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -26,6 +27,10 @@ InstanceSlot& Slot() {
 }
 
 int32_t GetInt(std::string_view key, int32_t fallback = 0) { return Prefs().GetInt(key, fallback); }
+
+// A stored number outside what it can mean (an edited or damaged store) is read as the nearest
+// meaningful value, so that adding a win or a star to it can never overflow.
+int32_t GetClamped(std::string_view key, int32_t lo, int32_t hi) { return std::clamp(GetInt(key), lo, hi); }
 void SetInt(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
 float GetFloat(std::string_view key) { return Prefs().GetFloat(key, 0.0f); }
 void SetFloat(std::string_view key, float value) { Prefs().SetFloat(key, value); }
@@ -56,17 +61,17 @@ SaveManager* SaveManager::Instance() {
     return slot.life.expired() ? nullptr : slot.manager;
 }
 
-int32_t SaveManager::LevelProgress() { return GetInt(k_LevelProgress); }
+int32_t SaveManager::LevelProgress() { return GetClamped(k_LevelProgress, 0, k_MaxLevelIndex); }
 void SaveManager::SetLevelProgress(int32_t value) { SetInt(k_LevelProgress, value); }
-int32_t SaveManager::CurrentLevel() { return GetInt(k_CurrentLevel); }
+int32_t SaveManager::CurrentLevel() { return GetClamped(k_CurrentLevel, -1, k_MaxLevelIndex); }
 void SaveManager::SetCurrentLevel(int32_t value) { SetInt(k_CurrentLevel, value); }
-int32_t SaveManager::UnlockedLevel() { return GetInt(k_UnlockedLevel); }
+int32_t SaveManager::UnlockedLevel() { return GetClamped(k_UnlockedLevel, 0, k_MaxLevelIndex); }
 void SaveManager::SetUnlockedLevel(int32_t value) { SetInt(k_UnlockedLevel, value); }
-int32_t SaveManager::LevelWinStreak() { return GetInt(k_LevelWinStreak); }
+int32_t SaveManager::LevelWinStreak() { return GetClamped(k_LevelWinStreak, 0, k_MaxCount); }
 void SaveManager::SetLevelWinStreak(int32_t value) { SetInt(k_LevelWinStreak, value); }
-int32_t SaveManager::Stars() { return GetInt(k_Stars); }
+int32_t SaveManager::Stars() { return GetClamped(k_Stars, 0, k_MaxCount); }
 void SaveManager::SetStars(int32_t value) { SetInt(k_Stars, value); }
-int32_t SaveManager::HighScore() { return GetInt(k_HighScore); }
+int32_t SaveManager::HighScore() { return GetClamped(k_HighScore, 0, k_MaxCount); }
 void SaveManager::SetHighScore(int32_t value) { SetInt(k_HighScore, value); }
 int32_t SaveManager::Hearts() { return GetInt(k_Hearts, k_DefaultHearts); }
 void SaveManager::SetHearts(int32_t value) { SetInt(k_Hearts, value); }
@@ -117,11 +122,11 @@ std::string SaveManager::UnlockButtonKey(int32_t pageIndex, int32_t index) {
     return std::string(k_UnlockButton) + std::to_string(pageIndex) + "_" + std::to_string(index);
 }
 
-int32_t SaveManager::LoadStarCount(int32_t level) { return GetInt(LevelStarsKey(level)); }
+int32_t SaveManager::LoadStarCount(int32_t level) { return GetClamped(LevelStarsKey(level), 0, k_MaxLevelStars); }
 
 void SaveManager::SaveStarCount(int32_t level, int32_t count) {
     const std::string key = LevelStarsKey(level);
-    if (count > GetInt(key)) SetInt(key, count);
+    if (count > GetClamped(key, 0, k_MaxLevelStars)) SetInt(key, count);
 }
 
 std::string SaveManager::FormatDateTime(const Application::LocalDateTime& t) {

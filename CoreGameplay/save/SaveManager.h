@@ -39,12 +39,19 @@ public:
     static constexpr std::string_view k_DisplayLevel = "DisplayLevel";
 
     static constexpr int32_t k_DefaultHearts = 5;
+    /// What stored numbers can mean: reads clamp to these (a level index from 0, -1 for the
+    /// endless run where allowed; a count from 0), so arithmetic on them never overflows.
+    static constexpr int32_t k_MaxLevelIndex = 1'000'000;
+    static constexpr int32_t k_MaxCount = 1'000'000'000;
+    static constexpr int32_t k_MaxLevelStars = 3;
     static constexpr int32_t k_DefaultHapticsOn = 1;
 
     /// The last SaveManager created (set in its creation step, never searched for); null once
     /// that one's memory is released (the end of the frame it is destroyed in).
     static SaveManager* Instance();
 
+    /// Reads clamp to 0..k_MaxLevelIndex (CurrentLevel to -1..k_MaxLevelIndex), the win
+    /// streak, stars and high score to 0..k_MaxCount.
     static int32_t LevelProgress();
     static void SetLevelProgress(int32_t value);
     /// The level being played; -1 is the endless run.
@@ -92,7 +99,7 @@ public:
     static int32_t LevelDisplay();
     static void SetLevelDisplay(int32_t value);
 
-    /// Best star count of `level` (0 when absent).
+    /// Best star count of `level` (0 when absent), 0 to 3.
     static int32_t LoadStarCount(int32_t level);
     /// Writes `count` only when it is greater than the stored count: stars never go down.
     static void SaveStarCount(int32_t level, int32_t count);

@@ -7,6 +7,10 @@ namespace lumen::app {
 
 namespace {
 
+// Game time is kept in floats: past a day of it a 1/60 s frame would barely move the clock.
+constexpr double kMaxSeconds = 86400.0;
+constexpr double kMaxShotDegrees = 360.0;
+
 std::optional<double> ParseNumber(const std::string& text) {
     double v = 0;
     const char* end = text.data() + text.size();
@@ -52,7 +56,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--seconds") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
-            if (!n || *n < 0) { r.error = "bad value for --seconds: \"" + v + "\" (a number of seconds >= 0)"; return r; }
+            if (!n || *n < 0 || *n > kMaxSeconds) {
+                r.error = "bad value for --seconds: \"" + v + "\" (a number of seconds from 0 to 86400)";
+                return r;
+            }
             c.seconds = *n;
             c.secondsGiven = true;
         } else if (a == "--data-dir") {
@@ -80,7 +87,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--shot") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
-            if (!n) { r.error = "bad value for --shot: \"" + v + "\" (an angle in degrees)"; return r; }
+            if (!n || std::abs(*n) > kMaxShotDegrees) {
+                r.error = "bad value for --shot: \"" + v + "\" (an angle in degrees, -360 to 360)";
+                return r;
+            }
             c.shot = *n;
         } else if (a == "--seed") {
             if (!value(v)) return r;

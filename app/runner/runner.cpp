@@ -36,8 +36,14 @@ int DumpPrefs(const std::filesystem::path& dataDir) {
         std::fprintf(stderr, "lumen-drift: no preference store in --data-dir %s\n", dataDir.string().c_str());
         return 2;
     }
-    PreferenceStore store(file);
-    for (const auto& e : store.Entries()) std::printf("%s\t%s\t%s\n", e.key.c_str(), KindName(e.kind), e.value.c_str());
+    // Listing must never change the store: a damaged or newer one is reported, not replaced.
+    std::string error;
+    const std::unique_ptr<PreferenceStore> store = PreferenceStore::OpenReadOnly(file, error);
+    if (!store) {
+        std::fprintf(stderr, "lumen-drift: --dump-prefs: %s cannot be read: %s\n", file.string().c_str(), error.c_str());
+        return 2;
+    }
+    for (const auto& e : store->Entries()) std::printf("%s\t%s\t%s\n", e.key.c_str(), KindName(e.kind), e.value.c_str());
     return 0;
 }
 
@@ -123,11 +129,17 @@ int Main(int argc, char** argv) {
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
     else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    const size_t failedShots = screen.failedScreenshots();
     const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();
     audio::Close();
     if (!scriptError.empty()) {
         std::fprintf(stderr, "lumen-drift: %s\n", scriptError.c_str());
+        return 2;
+    }
+    if (failedShots > 0) {
+        std::fprintf(stderr, "lumen-drift: %zu screenshot%s could not be written (see the log)\n", failedShots,
+                     failedShots == 1 ? "" : "s");
         return 2;
     }
     return 0;

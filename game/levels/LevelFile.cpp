@@ -1,8 +1,10 @@
 // Level files: strict reading. Every refusal names the file, the field and the reason.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -20,6 +22,45 @@ struct Refused {
     std::string field, reason;
 };
 
+// Limits that keep one file from taking the game down: a table holds a handful of each, and
+// every count below is far above what a level needs.
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxBalls = 16;
+constexpr size_t kMaxPockets = 16;
+constexpr size_t kMaxWalls = 32;
+constexpr size_t kMaxObstacles = 32;
+constexpr size_t kMaxGaps = 16;
+constexpr size_t kMaxTips = 10;
+constexpr size_t kMaxStars = 3;
+constexpr size_t kMaxTextBytes = 400;
+constexpr float kMaxTurn = 360.0f;      // degrees either way
+constexpr float kMaxStarTime = 600.0f;  // seconds
+constexpr size_t kMaxMessageBytes = 300;
+
+/// Text from the file as it may appear in a message: control characters become '?', and text
+/// longer than `maxBytes` is cut (on a UTF-8 character boundary) and ends in "...", so that a
+/// refusal stays one short line.
+std::string Printable(std::string_view text, size_t maxBytes = 40) {
+    size_t end = text.size();
+    const bool cut = end > maxBytes;
+    if (cut) {
+        // Room for "...", and only whole characters: back up to the start of the one cut through.
+        end = maxBytes - 3;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    std::string out;
+    for (char ch : text.substr(0, end)) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += c < 0x20 || c == 0x7F ? '?' : ch;
+    }
+    return cut ? out + "..." : out;
+}
+
+void CheckCount(const std::string& field, size_t count, size_t most, const char* what) {
+    if (count > most)
+        throw Refused{field, std::to_string(count) + " " + what + "; a level has at most " + std::to_string(most)};
+}
+
 std::string Kind(const json& j) {
     switch (j.type()) {
         case json::value_t::null: return "null";
@@ -29,6 +70,16 @@ std::string Kind(const json& j) {
         case json::value_t::object: return "an object";
         default: return "a number";
     }
+}
+
+/// A JSON number as the float the game keeps; one that a float cannot hold is refused here,
+/// before the conversion (which would not be defined), never later by the physics.
+float ToFloat(const json& v, const std::string& field) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) throw Refused{field, "not a finite number"};
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw Refused{field, "too large a number"};
+    return static_cast<float>(d);
 }
 
 /// Walks one JSON object, remembering which members were read so unknown ones are refused.
@@ -52,9 +103,7 @@ public:
             throw Refused{Field(key), "missing"};
         }
         if (!v->is_number()) throw Refused{Field(key), "expected a number, found " + Kind(*v)};
-        const double d = v->get<double>();
-        if (!std::isfinite(d)) throw Refused{Field(key), "not a finite number"};
-        return static_cast<float>(d);
+        return ToFloat(*v, Field(key));
     }
     std::string String(const std::string& key, std::optional<std::string> def = std::nullopt) {
         const json* v = Get(key);
@@ -82,7 +131,7 @@ public:
     }
     void Done() const {
         for (auto it = m_J.begin(); it != m_J.end(); ++it)
-            if (!m_Seen.count(it.key())) throw Refused{Field(it.key()), "unknown field"};
+            if (!m_Seen.count(it.key())) throw Refused{Field(Printable(it.key())), "unknown field"};
     }
 
 private:
@@ -96,7 +145,7 @@ Motion ReadMotion(Reader& r) {
         {"NONE", Motion::NONE}, {"HORIZONTAL", Motion::HORIZONTAL}, {"VIRTICAL", Motion::VIRTICAL}, {"CIRLCE", Motion::CIRLCE}};
     const std::string m = r.String("motion", "NONE");
     auto it = kMotions.find(m);
-    if (it == kMotions.end()) throw Refused{r.Field("motion"), "unknown motion \"" + m + "\" (NONE, HORIZONTAL, VIRTICAL or CIRLCE)"};
+    if (it == kMotions.end()) throw Refused{r.Field("motion"), "unknown motion \"" + Printable(m) + "\" (NONE, HORIZONTAL, VIRTICAL or CIRLCE)"};
     return it->second;
 }
 
@@ -127,7 +176,7 @@ float NumberIn(Reader& r, const std::string& key, std::optional<float> def, floa
 
 void ReadBox(Reader& r, ObstacleDef& d, std::optional<float> width, std::optional<float> height, float lo, float hi) {
     d.size = {NumberIn(r, "width", width, lo, hi), NumberIn(r, "height", height, lo, hi)};
-    d.rotation = r.Number("rotation", 0.0f);
+    d.rotation = NumberIn(r, "rotation", 0.0f, -kMaxTurn, kMaxTurn);
 }
 
 // The obstacle kinds the game knows; each reads its own parameters (position and motion are
@@ -153,7 +202,7 @@ const std::map<std::string, ObstacleReader>& ObstacleKinds() {
                  d.radius = NumberIn(r, "radius", 0.4f, 0.1f, 1.5f);
                  d.duration = NumberIn(r, "duration", 0.2f, 0.01f, 2.0f);
              } else {
-                 throw Refused{r.Field("type"), "unknown spring type \"" + type + "\" (STRIGHT or ROUND)"};
+                 throw Refused{r.Field("type"), "unknown spring type \"" + Printable(type) + "\" (STRIGHT or ROUND)"};
              }
              d.speedMultiplier = NumberIn(r, "speedMultiplier", std::nullopt, 0.0f, 5.0f);
          }},
@@ -233,12 +282,14 @@ LevelData Read(const json& root, const std::string& file) {
     l.file = file;
     Reader r(root, "");
     l.name = r.String("name", "");
+    if (l.name.size() > kMaxTextBytes) throw Refused{"name", "longer than " + std::to_string(kMaxTextBytes) + " bytes"};
     {
         Reader t = r.Object("table");
         l.tableSize = {t.Number("width"), t.Number("height")};
         if (l.tableSize.x < 2 || l.tableSize.y < 2 || l.tableSize.x > 8.5f || l.tableSize.y > 14.0f)
             throw Refused{"table", "size must be between 2 x 2 and 8.5 x 14 world units"};
         const json& gaps = t.List("gaps", false);
+        CheckCount(t.Field("gaps"), gaps.size(), kMaxGaps, "gaps");
         static const std::map<std::string, GapDef::Side> kSides{
             {"top", GapDef::Side::Top}, {"bottom", GapDef::Side::Bottom}, {"left", GapDef::Side::Left}, {"right", GapDef::Side::Right}};
         for (size_t i = 0; i < gaps.size(); ++i) {
@@ -246,10 +297,13 @@ LevelData Read(const json& root, const std::string& file) {
             GapDef d;
             const std::string side = g.String("side");
             auto it = kSides.find(side);
-            if (it == kSides.end()) throw Refused{g.Field("side"), "unknown side \"" + side + "\" (top, bottom, left or right)"};
+            if (it == kSides.end()) throw Refused{g.Field("side"), "unknown side \"" + Printable(side) + "\" (top, bottom, left or right)"};
             d.side = it->second;
-            d.from = g.Number("from");
-            d.to = g.Number("to");
+            // Along the side: x for top and bottom, y for left and right.
+            const bool alongX = d.side == GapDef::Side::Top || d.side == GapDef::Side::Bottom;
+            const float half = (alongX ? l.tableSize.x : l.tableSize.y) * 0.5f;
+            d.from = NumberIn(g, "from", std::nullopt, -half, half);
+            d.to = NumberIn(g, "to", std::nullopt, -half, half);
             if (d.to <= d.from) throw Refused{g.Field("to"), "must be greater than from"};
             g.Done();
             l.gaps.push_back(d);
@@ -260,15 +314,22 @@ LevelData Read(const json& root, const std::string& file) {
     if (l.shootForce <= 0 || l.shootForce > 60) throw Refused{"shootForce", "must be above 0 and at most 60 units per second"};
 
     const json& stars = r.List("stars", false);
+    CheckCount("stars", stars.size(), kMaxStars, "star times");
     for (size_t i = 0; i < stars.size(); ++i) {
-        if (!stars[i].is_number()) throw Refused{"stars[" + std::to_string(i) + "]", "expected a number, found " + Kind(stars[i])};
-        const float v = stars[i].get<float>();
-        if (!(v > 0)) throw Refused{"stars[" + std::to_string(i) + "]", "must be a positive number of seconds"};
+        const std::string field = "stars[" + std::to_string(i) + "]";
+        if (!stars[i].is_number()) throw Refused{field, "expected a number, found " + Kind(stars[i])};
+        const float v = ToFloat(stars[i], field);
+        if (!(v > 0) || v > kMaxStarTime)
+            throw Refused{field, "must be a positive number of seconds, at most " + Num(kMaxStarTime)};
         l.starTimes.push_back(v);
     }
     const json& tips = r.List("tips", false);
+    CheckCount("tips", tips.size(), kMaxTips, "tips");
     for (size_t i = 0; i < tips.size(); ++i) {
-        if (!tips[i].is_string()) throw Refused{"tips[" + std::to_string(i) + "]", "expected a string, found " + Kind(tips[i])};
+        const std::string field = "tips[" + std::to_string(i) + "]";
+        if (!tips[i].is_string()) throw Refused{field, "expected a string, found " + Kind(tips[i])};
+        if (tips[i].get_ref<const std::string&>().size() > kMaxTextBytes)
+            throw Refused{field, "longer than " + std::to_string(kMaxTextBytes) + " bytes"};
         l.tips.push_back(tips[i].get<std::string>());
     }
 
@@ -278,8 +339,9 @@ LevelData Read(const json& root, const std::string& file) {
         c.Done();
         CheckInside(l, l.cue.position, kBallRadius, "cue", "the cue ball");
     }
-    auto readBalls = [&](const std::string& key, std::vector<BallDef>& out, bool required, const char* what) {
+    auto readBalls = [&](const std::string& key, std::vector<BallDef>& out, bool required, const char* what, const char* plural) {
         const json& list = r.List(key, required);
+        CheckCount(key, list.size(), kMaxBalls, plural);
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string field = key + "[" + std::to_string(i) + "]";
             Reader b(list[i], field);
@@ -289,11 +351,12 @@ LevelData Read(const json& root, const std::string& file) {
             out.push_back(d);
         }
     };
-    readBalls("balls", l.balls, true, "the ball");
+    readBalls("balls", l.balls, true, "the ball", "object balls");
     if (l.balls.empty()) throw Refused{"balls", "a level needs at least one object ball"};
-    readBalls("supporting", l.supporting, false, "the supporting ball");
+    readBalls("supporting", l.supporting, false, "the supporting ball", "supporting balls");
 
     const json& pockets = r.List("pockets", true);
+    CheckCount("pockets", pockets.size(), kMaxPockets, "pockets");
     if (pockets.size() < l.balls.size())
         throw Refused{"pockets", "each pocket takes one ball: " + std::to_string(l.balls.size()) + " object balls need at least as many pockets"};
     for (size_t i = 0; i < pockets.size(); ++i) {
@@ -302,32 +365,38 @@ LevelData Read(const json& root, const std::string& file) {
         PocketDef d;
         d.position = ReadXY(p);
         d.motion = ReadMotion(p);
-        d.amplitude = p.Number("amplitude", 2.0f);
-        d.frequency = p.Number("frequency", 5.0f);
+        d.amplitude = NumberIn(p, "amplitude", 2.0f, 0.0f, 8.0f);
+        d.frequency = NumberIn(p, "frequency", 5.0f, 0.0f, 20.0f);
         p.Done();
         CheckInside(l, d.position, 0.0f, field, "the pocket");
         l.pockets.push_back(d);
     }
 
     const json& walls = r.List("walls", false);
+    CheckCount("walls", walls.size(), kMaxWalls, "walls");
     for (size_t i = 0; i < walls.size(); ++i) {
-        Reader w(walls[i], "walls[" + std::to_string(i) + "]");
+        const std::string field = "walls[" + std::to_string(i) + "]";
+        Reader w(walls[i], field);
         WallDef d;
         d.position = ReadXY(w);
+        CheckInside(l, d.position, 0.0f, field, "the wall");
         d.size = {w.Number("width"), w.Number("height")};
-        d.rotation = w.Number("rotation", 0.0f);
         if (d.size.x <= 0 || d.size.y <= 0) throw Refused{w.Field("width"), "a wall needs a positive width and height"};
+        if (d.size.x > 14.0f) throw Refused{w.Field("width"), "must be at most 14 (the longest table)"};
+        if (d.size.y > 14.0f) throw Refused{w.Field("height"), "must be at most 14 (the longest table)"};
+        d.rotation = NumberIn(w, "rotation", 0.0f, -kMaxTurn, kMaxTurn);
         w.Done();
         l.walls.push_back(d);
     }
 
     const json& obstacles = r.List("obstacles", false);
+    CheckCount("obstacles", obstacles.size(), kMaxObstacles, "obstacles");
     for (size_t i = 0; i < obstacles.size(); ++i) {
         Reader o(obstacles[i], "obstacles[" + std::to_string(i) + "]");
         ObstacleDef d;
         d.kind = o.String("kind");
         auto it = ObstacleKinds().find(d.kind);
-        if (it == ObstacleKinds().end()) throw Refused{o.Field("kind"), "unknown obstacle kind \"" + d.kind + "\""};
+        if (it == ObstacleKinds().end()) throw Refused{o.Field("kind"), "unknown obstacle kind \"" + Printable(d.kind) + "\""};
         d.position = ReadXY(o);
         CheckInside(l, d.position, 0.0f, o.Field("x"), "the obstacle");
         d.motion = ReadMotion(o);
@@ -348,29 +417,117 @@ LevelData Read(const json& root, const std::string& file) {
     return l;
 }
 
+// Where a file that is not valid JSON goes wrong: the byte, and the field being read there when
+// the parser got that far (a number too large for a double is refused while it is read, so
+// without this the message could not say which field holds it).
+struct SyntaxError {
+    std::string field, reason;
+};
+
+class SyntaxLocator : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        m_Frames.push_back({false, 0, {}});
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (!m_Frames.empty()) m_Frames.back().key = k;
+        return true;
+    }
+    bool end_object() override { return Pop(); }
+    bool start_array(std::size_t) override {
+        Value();
+        m_Frames.push_back({true, 0, {}});
+        return true;
+    }
+    bool end_array() override { return Pop(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+        // The value that failed was not counted yet: in a list it is the next element.
+        std::string field;
+        for (size_t i = 0; i < m_Frames.size() && field.size() <= 80; ++i) {
+            const Frame& f = m_Frames[i];
+            const bool last = i + 1 == m_Frames.size();
+            if (f.list) field += "[" + std::to_string(last ? f.count : f.count - 1) + "]";
+            else if (!f.key.empty()) field += (field.empty() ? "" : ".") + Printable(f.key);
+        }
+        m_Error.field = Printable(field, 80);  // a path hundreds of lists deep stays short
+        if (e.id == 406)
+            m_Error.reason = "number too large (" + Printable(token, 24) + ")";
+        else
+            m_Error.reason = "not valid JSON at byte " + std::to_string(position);
+        return false;
+    }
+    const SyntaxError& error() const { return m_Error; }
+
+private:
+    struct Frame {
+        bool list;
+        size_t count;
+        std::string key;
+    };
+    bool Value() {
+        if (!m_Frames.empty() && m_Frames.back().list) ++m_Frames.back().count;
+        return true;
+    }
+    bool Pop() {
+        if (!m_Frames.empty()) m_Frames.pop_back();
+        return true;
+    }
+    std::vector<Frame> m_Frames;
+    SyntaxError m_Error{{}, "not valid JSON"};
+};
+
+SyntaxError FindSyntaxError(const std::string& text) {
+    SyntaxLocator locator;
+    json::sax_parse(text, &locator);
+    return locator.error();
+}
+
 }  // namespace
 
 LevelParse ParseLevel(const std::string& text, const std::string& file) {
     LevelParse out;
+    auto refuse = [&](const std::string& field, const std::string& reason) {
+        out.level.reset();
+        out.error = Printable(file + ": " + field + ": " + reason, kMaxMessageBytes);
+    };
+    if (text.size() > kMaxFileBytes) {
+        refuse("(file)", "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB (a level file takes a few KiB)");
+        return out;
+    }
     try {
-        const json root = json::parse(text);
+        json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (root.is_discarded()) {
+            const SyntaxError e = FindSyntaxError(text);
+            refuse(e.field.empty() ? "(file)" : e.field, e.reason);
+            return out;
+        }
         out.level = Read(root, file);
     } catch (const Refused& r) {
-        out.error = file + ": " + r.field + ": " + r.reason;
-    } catch (const json::parse_error& e) {
-        out.error = file + ": (file): not valid JSON at byte " + std::to_string(e.byte);
+        refuse(r.field, r.reason);
     } catch (const std::exception& e) {
-        out.error = file + ": (file): " + e.what();
+        refuse("(file)", e.what());
     }
     return out;
 }
 
 LevelParse LoadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": (file): cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLevel(text.str(), path);
+    if (!in) return {std::nullopt, Printable(path + ": (file): cannot be read", kMaxMessageBytes)};
+    // Read one byte past the limit: enough to tell a file that is too large without reading it all.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return {std::nullopt, Printable(path + ": (file): cannot be read", kMaxMessageBytes)};
+    return ParseLevel(text, path);
 }
 
 }  // namespace lumen::levels

@@ -85,6 +85,7 @@ struct PendingSceneOp {
     SceneHandle scene;
     long requestFrame = 0;
     std::shared_ptr<scenes::AsyncOperation> op;
+    bool makeActive = false;  // a reload: the new scene takes the place of the one it replaces
 };
 
 struct Engine::Impl {

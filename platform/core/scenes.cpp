@@ -86,6 +86,7 @@ void Engine::Impl::RunLoad(PendingSceneOp& op) {
     if (BuildScene(scene, op.path, error)) {
         LifecycleAccess::SetLoaded(scene, true);
         op.op->scene = scene.handle();
+        if (op.makeActive) activeScene = scene.id();
     } else {
         log::Error("Scene \"", op.path, "\" failed to load: ", error);
         op.op->failed = true;
@@ -258,7 +259,11 @@ std::shared_ptr<AsyncOperation> ReloadActiveScene() {
     SceneHandle active = GetActiveScene();
     const std::string path = active.path();
     UnloadSceneAsync(active);
-    return LoadSceneAsync(path);
+    std::shared_ptr<AsyncOperation> op = LoadSceneAsync(path);
+    // The reloaded scene is active again, so that a second reload finds it (not whatever the
+    // unload left active).
+    if (Engine::Impl& m = CurrentImpl(); !m.sceneOps.empty() && m.sceneOps.back().op == op) m.sceneOps.back().makeActive = true;
+    return op;
 }
 
 int LoadedSceneCount() {

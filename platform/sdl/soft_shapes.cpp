@@ -72,7 +72,12 @@ SoftShapes::~SoftShapes() {
 SoftShapes::Box SoftShapes::Bounds(float minX, float minY, float maxX, float maxY) const {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_Renderer, &ow, &oh);
-    Box b{int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, int(std::ceil(maxX)) + 1, int(std::ceil(maxY)) + 1};
+    // Clamped to the output while still floats: a shape far off screen (or not a number) must
+    // neither overflow the conversion to int nor size a buffer by its own extent.
+    if (!(minX <= maxX) || !(minY <= maxY)) return Box{0, 0, 0, 0};
+    auto px = [](float v, int limit) { return std::clamp(v, -2.0f, float(limit) + 2.0f); };
+    Box b{int(std::floor(px(minX, ow))) - 1, int(std::floor(px(minY, oh))) - 1, int(std::ceil(px(maxX, ow))) + 1,
+          int(std::ceil(px(maxY, oh))) + 1};
     int cx0 = 0, cy0 = 0, cx1 = ow, cy1 = oh;
     if (m_Clip.w > 0 || m_Clip.h > 0) {
         cx0 = std::max(cx0, m_Clip.x);

@@ -2,8 +2,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/application.h"
@@ -35,6 +38,7 @@ struct VideoSystem::Impl {
     SDL_Surface* surface = nullptr;  // the fallback renderer's canvas, without any video driver
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr;
+    size_t failedShots = 0;
     std::unique_ptr<sdl::RenderDevice> device;
     std::unique_ptr<sdl::StaticLayerCache> stillLayers;
     struct Shot {
@@ -109,6 +113,10 @@ bool VideoSystem::Impl::OpenHeadless() {
     // Reproducible pixels: always the software renderer, whatever the environment says.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The hidden window's own surface stays a plain one: otherwise SDL backs it with a GPU
+    // texture, loading the graphics driver (tens of megabytes, and allocations it never frees)
+    // for a window that is never shown.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoInit = true;
@@ -184,15 +192,41 @@ std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
 }
 
 void VideoSystem::Impl::SaveShot(const std::vector<uint8_t>& pixels, const std::string& file) {
-    if (pixels.empty()) return;
+    if (pixels.empty()) {
+        ++failedShots;
+        return;
+    }
     std::error_code ec;
     const std::filesystem::path path(file);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), kW, kH, 32, kW * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
-    if (!s || IMG_SavePNG(s, file.c_str()) != 0) log::Error("Cannot write screenshot ", file, ": ", IMG_GetError());
-    else log::Info("Screenshot written: ", file);
-    if (s) SDL_FreeSurface(s);
+    if (!s) {
+        log::Error("Cannot write screenshot ", file, ": ", SDL_GetError());
+        ++failedShots;
+        return;
+    }
+    // Written through our own stream: the PNG writer does not report failed writes (a full
+    // disk), but the stream's error flag and its close do.
+    std::string why;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        why = std::strerror(errno);
+    } else {
+        SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+        const bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
+        if (!encoded) why = IMG_GetError();
+        const bool streamFailed = std::fflush(out) != 0 || std::ferror(out) != 0;
+        if (streamFailed && why.empty()) why = std::strerror(errno);
+        if (std::fclose(out) != 0 && why.empty()) why = std::strerror(errno);
+    }
+    SDL_FreeSurface(s);
+    if (why.empty()) {
+        log::Info("Screenshot written: ", file);
+    } else {
+        log::Error("Cannot write screenshot ", file, ": ", why);
+        ++failedShots;
+    }
 }
 
 VideoSystem::VideoSystem(VideoOptions options) : m_Impl(std::make_unique<Impl>()) {
@@ -235,6 +269,7 @@ void WakeFrameLoop() {
 }
 const VideoOptions& VideoSystem::options() const { return m_Impl->options; }
 size_t VideoSystem::pendingScreenshots() const { return m_Impl->shots.size(); }
+size_t VideoSystem::failedScreenshots() const { return m_Impl->failedShots; }
 
 void VideoSystem::BeginFrame() {
     m_Impl->eventsLastFrame = false;

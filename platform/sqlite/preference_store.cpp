@@ -114,8 +114,8 @@ int Query(sqlite3* db, const char* sql, F&& row) {
 }
 
 // Checks that an existing database is one of our stores before anything is written into it;
-// an empty database becomes one.
-OpenResult Validate(Db db) {
+// an empty database becomes one when `create` is set.
+OpenResult Validate(Db db, bool create = true) {
     sqlite3* raw = db.get();
     int64_t applicationId = 0;
     int rc = Query(raw, "PRAGMA application_id",
@@ -127,6 +127,7 @@ OpenResult Validate(Db db) {
     if (rc != SQLITE_OK) return Failure(sqlite3_errmsg(raw), IsDamage(rc));
 
     if (tables.empty() && (applicationId == 0 || applicationId == kApplicationId)) {
+        if (!create) return Failure("no preferences in it (an empty database)", true);
         std::string create =
             "BEGIN IMMEDIATE;"
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
@@ -170,7 +171,19 @@ OpenResult Validate(Db db) {
     return OpenResult{std::move(db), {}, false};
 }
 
+bool Occupied(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 OpenResult OpenFile(const fs::path& file) {
+    // SQLite takes an empty file for a new database. Ours are never empty once created, so an
+    // empty one is a store that lost its contents: it is kept aside, not silently reused.
+    std::error_code sizeError;
+    if (fs::is_regular_file(file, sizeError) && fs::file_size(file, sizeError) == 0 && !sizeError &&
+        !Occupied(file.string() + "-wal")) {
+        return Failure("the file is empty (0 bytes)", true);
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -210,6 +223,21 @@ OpenResult OpenFile(const fs::path& file) {
     return result;
 }
 
+// Opens an existing store without creating, moving or writing anything.
+OpenResult OpenFileReadOnly(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return Failure("no preference store there", false);
+    if (fs::file_size(file, ec) == 0 && !ec) return Failure("the file is empty (0 bytes)", true);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return Failure(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsDamage(rc));
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    return Validate(std::move(db), /*create=*/false);
+}
+
 OpenResult OpenMemory() {
     sqlite3* raw = nullptr;
     const int rc =
@@ -226,11 +254,6 @@ std::string TimeStamp() {
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
     return buffer;
-}
-
-bool Occupied(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
 }
 
 // Renames the file (and the log and index files SQLite keeps beside it) to
@@ -423,6 +446,25 @@ PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique
     m_Impl->file = file;
     m_Impl->Open();
     m_Impl->Prepare();
+}
+
+PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& file, std::string& error) {
+    OpenResult opened = OpenFileReadOnly(file);
+    if (!opened.db) {
+        error = opened.reason;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    impl->db = std::move(opened.db);
+    impl->Prepare();
+    if (!impl->Usable()) {
+        error = "its statements cannot be prepared";
+        return nullptr;
+    }
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
 PreferenceStore::~PreferenceStore() = default;

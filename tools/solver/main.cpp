@@ -191,7 +191,10 @@ int main(int argc, char** argv) {
             std::printf("levels %zu-%zu: mean win %.2f%%\n", b * 10 + 1, b * 10 + n, 100.0 * sum / static_cast<double>(n));
         }
     }
-    if (args.json) std::printf("%s\n", report.dump(2).c_str());
+    // File names come from the command line and need not be UTF-8; JSON text must be, so
+    // bytes that are not come out as U+FFFD instead of failing after the whole sweep.
+    if (args.json)
+        std::printf("%s\n", report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     for (size_t i = 0; i < loaded.size(); ++i)
         if (!report[i]["solvable"].get<bool>()) std::fprintf(stderr, "lumen-solve: %s has no winning angle\n", loaded[i].file.c_str());
     return allSolvable ? 0 : 1;
