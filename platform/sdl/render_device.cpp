@@ -546,6 +546,7 @@ void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FR
 
 void RenderDevice::DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
                                  TextAlign align, bool bold, bool wrap, float scale) {
+    if (m_Impl->Noted(15, utf8, maxSizePx, minSizePx, c, box, align, bold, wrap, scale)) return;
     const int boxW = int(std::floor(box.w)), boxH = int(std::floor(box.h));
     if (utf8.empty() || boxW <= 0 || boxH <= 0 || !(scale > 0)) return;
     const int maxSize = std::clamp(int(std::lround(maxSizePx / scale)), 1, 512);
