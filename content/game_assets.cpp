@@ -11,6 +11,7 @@
 #include "content/main_scene.h"
 #include "content/screens/ui_layout.h"
 #include "game/levels/LevelData.h"
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
 
@@ -55,6 +56,7 @@ GameAssets& Assets() {
     Engine& engine = Engine::Current();
     if (auto* h = engine.GetSystem<AssetsHolder>()) return h->assets;
     GameAssets& a = engine.AddSystem<AssetsHolder>().assets;
+    a.settings->GameVersion = "v" + Application::Version();
     // The preload list. The save store comes first: the managers after it read their settings
     // from it when they are enabled.
     a.settings->PreLoadAssets = {

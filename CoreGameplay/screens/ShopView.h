@@ -1,19 +1,74 @@
 #pragma once
-// The shop (a plain stand-in until the shop pages arrive): its back button goes back.
+// The shop: a row of page buttons over pages of items (Page.h). A page button shows its page,
+// either alone (show/hide mode) or by sliding the strip of pages (scroll mode), at once or after
+// m_PageDelay. The page shown is not saved; each page's chosen item is.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreGameplay/controls/SelectButton.h"
+#include "CoreGameplay/screens/Page.h"
+#include "CoreGameplay/ui/PopUpView.h"
 #include "CoreGameplay/ui/ScreenButton.h"
 #include "CoreGameplay/ui/View.h"
+#include "platform/routine.h"
 
 namespace lumen {
 
 class ShopView : public View {
 public:
-    Ref<ScreenButton> m_BackButton;
+    /// The kinds of shop items, with their display names.
+    enum class ButtonType : int32_t { SoftBall = 0, ObstacleBall = 1, Bar = 2 };
+    static const char* Description(ButtonType type);
 
-    void OnBackButtonClick();
+    struct ShopButton {
+        std::shared_ptr<Sprite> ButtonSprite;
+        std::shared_ptr<Sprite> ValueSprite;
+        int ButtonValue = 0;
+    };
+    struct ShopButtons {
+        ButtonType ShopButtonType = ButtonType::SoftBall;
+        std::vector<ShopButton> ObjectButtons;
+        std::string ButtonTypeString() const { return Description(ShopButtonType); }
+    };
+
+    // Authored.
+    Template m_PageButtonPrefab;  ///< carries a SelectButton
+    Ref<ScreenButton> m_BackButton;  ///< required
+    Ref<RectTransform> m_PageButtonContainer;
+    Ref<SceneObject> m_PagesContainer;
+    bool m_Scroll = false;
+    float m_PageDelay = 0.5f;
+    bool m_UsePageDelay = false;
+    int m_PageIndex = 0;
+    Vec3 m_InitPosition{};  ///< world position of page 0 in scroll mode
+    float m_PageButtonSpacing = 24;
+
+    int PageIndex() const { return m_PageIndex; }
+    const std::vector<Ref<Page>>& Pages() const { return m_Pages; }
+    const std::vector<Ref<SelectButton>>& PageButtons() const { return m_PageButtons; }
+    const std::vector<Vec3>& PagePositions() const { return m_PagePositions; }
+
+    /// Shows page `index` (clamped to the pages there are, logged).
+    void ShowPage(int index);
 
 protected:
-    void OnEnable() override { AddClickListener(m_BackButton.get(), this, &ShopView::OnBackButtonClick); }
-    void OnDisable() override { RemoveClickListener(m_BackButton.get(), this, &ShopView::OnBackButtonClick); }
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void AddPageButtons(const std::vector<Ref<Page>>& pages);
+    void SetPages();
+    Routine _ShowPage(float delay, int index);
+    void OnPageButtonClick(int index);
+    void OnBackButtonClick();
+
+    std::vector<Vec3> m_PagePositions;
+    Vec3 m_ObjectPosition{};
+    Ref<PopUpView> m_PopUpView;
+    std::vector<Ref<Page>> m_Pages;
+    std::vector<Ref<SelectButton>> m_PageButtons;
 };
 
 }  // namespace lumen

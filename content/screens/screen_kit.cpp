@@ -52,11 +52,21 @@ Image& Picture(SceneObject& parent, const char* name, const char* sprite, Vec2 a
     return img;
 }
 
-ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face) {
+namespace {
+float Depth(Vec2 size) { return std::clamp(size.y * 0.1f, 8.0f, 14.0f); }
+}  // namespace
+
+SceneObject& ButtonBody(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face) {
     // A raised face over a darker base: pressed, the face sinks onto the base. The element itself
     // (the hit area, and what a view's animation moves) stays where it is.
-    const float depth = std::clamp(size.y * 0.1f, 8.0f, 14.0f);
     SceneObject& o = Box(parent, name, anchor, size);
+    ButtonBodyOn(o, text, size, face);
+    return o;
+}
+
+void ButtonBodyOn(SceneObject& o, const char* text, Vec2 size, Color face) {
+    const float depth = Depth(size);
+    RectTransform::Of(o).SetSizeDelta(size);
     o.AddComponent<Image>().SetColor(Color{0, 0, 0, 0});  // the hit area
     o.AddComponent<Button>();
     o.AddComponent<CanvasGroup>();  // fades the whole button while it is unavailable
@@ -65,14 +75,20 @@ ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text
     Image& top = Panel(o, "Face", face, size.y * 0.5f, false);
     TextLabel& label = Label(top.gameObject(), "Text", text, size.y * 0.42f, kNight, {0, 0}, {1, 1}, true);
     label.rectTransform()->SetOffsets({24, 8}, {-24, -8});
+}
 
-    auto& button = o.AddComponent<ScreenButton>();
+void WireButton(HyperCasualButton& button, Vec2 size) {
+    Transform* face = button.transform().Find("Face");
+    Image* top = face ? face->gameObject().GetComponent<Image>() : nullptr;
     button.m_ButtonImage = Ref<Image>(top);
     button.m_Animate = true;
-    button.m_Type = ScreenButton::AnimationType::DISPLCE;
-    button.m_DisplaceDistance = depth;
-    button.m_DisplaceRect = Ref<RectTransform>(top.rectTransform());
-    return button;
+    button.m_Type = HyperCasualButton::AnimationType::DISPLCE;
+    button.m_DisplaceDistance = Depth(size);
+    if (top) button.m_DisplaceRect = Ref<RectTransform>(top->rectTransform());
+}
+
+ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face) {
+    return MakeButtonAs<ScreenButton>(parent, name, text, anchor, size, face);
 }
 
 View::Anim Slide(SceneObject& element, Dir entry, Dir exit, float duration, Ease entryEase, Ease exitEase) {

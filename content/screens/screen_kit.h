@@ -40,6 +40,32 @@ Image& Picture(SceneObject& parent, const char* name, const char* sprite, Vec2 a
 ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size,
                          Color face = kGold);
 
+/// The parts of a factory button without the button: hit area, base, "Face" and its "Text".
+SceneObject& ButtonBody(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face);
+/// The same parts on an existing element of that size (a template's root).
+void ButtonBodyOn(SceneObject& element, const char* text, Vec2 size, Color face);
+/// Points a button at its face: the face sinks onto the base while pressed.
+void WireButton(HyperCasualButton& button, Vec2 size);
+/// MakeButton with another framework button type (toggle, tab, select and level buttons): the
+/// same element, base, face and label, with T as the button.
+template <class T>
+T& MakeButtonAs(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Color face = kGold) {
+    SceneObject& o = ButtonBody(parent, name, text, anchor, size, face);
+    T& button = o.AddComponent<T>();
+    WireButton(button, size);
+    return button;
+}
+
+/// A factory button made on an existing element (a template's root, so that the buttons a
+/// screen instantiates are siblings of each other).
+template <class T>
+T& MakeButtonOn(SceneObject& element, const char* text, Vec2 size, Color face = kGold) {
+    ButtonBodyOn(element, text, size, face);
+    T& button = element.AddComponent<T>();
+    WireButton(button, size);
+    return button;
+}
+
 /// A full-screen view object on the layer, with the view component T.
 template <class T>
 T& AddView(SceneObject& layer, const char* name) {

@@ -18,10 +18,12 @@ AdPage& BuildAdPage(SceneObject& page);
 /// The notification pop-up the UI manager instantiates (and pools).
 Template SpecialPopTemplate();
 
-// Plain stand-ins of the menus and level screens, on the same view base.
 MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events);
 LevelSelectionScreen& BuildLevelSelectionScreen(SceneObject& layer, const FlowEvents& events);
 ShopView& BuildShopView(SceneObject& layer);
+SettingsMenu& BuildSettingsMenu(SceneObject& layer);
+
+// Plain stand-ins of the level screens, on the same view base.
 Hud& BuildHud(SceneObject& layer, const FlowEvents& events);
 PauseMenu& BuildPauseMenu(SceneObject& layer, const FlowEvents& events);
 LevelCompleteScreen& BuildLevelCompleteScreen(SceneObject& layer, const FlowEvents& events);

@@ -35,6 +35,7 @@ Template UiTemplate(const FlowEvents& events) {
                 BuildLevelCompleteScreen(layer, events);
                 BuildGameOverScreen(layer, events);
                 BuildHeartsCountControler(layer);
+                BuildSettingsMenu(layer);
                 BuildInstructionsWindow(layer);
                 BuildPopUpView(layer);
                 UniversalView& strip = BuildUniversalView(layer);

@@ -8,6 +8,7 @@
 #include "CoreGameplay/save/Inventory.h"
 #include "game/aim/InputControler.h"
 #include "game/aim/ShootReference.h"
+#include "game/cosmetics/TableLook.h"
 #include "game/dressing/BackgroundControler.h"
 #include "game/dressing/Circle.h"
 #include "game/dressing/SpriteStretch.h"
@@ -162,7 +163,7 @@ void MakeTrack(Vec2 rest, Motion motion, float amplitude) {
 
 // Made last, so nothing of the table's play comes after it in the scene: the backdrop, the level
 // number on the felt and the felt's colour by progress.
-void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index) {
+void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index, const std::vector<Color>& feltColors) {
     // Behind everything, a backdrop that fills the screen whatever its shape.
     SceneObject& backdrop = CreateObject("Backdrop");
     auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
@@ -182,7 +183,7 @@ void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index) {
     numberText.SetSortingOrder(2);
     auto& background = number.AddComponent<BackgroundControler>();
     background._Background = Ref<SpriteRenderer>(felt);
-    background._BackgroundColors = kFeltByProgress;
+    background._BackgroundColors = feltColors;
     background._TextObject = Ref<TextMesh>(numberText);
     background.levelIndex = index;
 }
@@ -353,6 +354,8 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
+    // The player's shop choices: the cloth, the cue ball and the cue.
+    const cosmetics::TableLook look = cosmetics::SelectedLook();
     SpriteRenderer& felt = MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
@@ -362,6 +365,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
 
     Cue& cue = MakeBall<Cue>("Cue Ball", "ball_cue", l.cue.position);
     cue.m_ShootForce = l.shootForce;
+    if (SpriteRenderer* body = cue.m_SpriteObject.get()) body->SetColor(look.cueBall);
     for (size_t i = 0; i < l.balls.size(); ++i) MakeBall<Ball>(("Ball " + std::to_string(i + 1)).c_str(), "ball_object", l.balls[i].position);
     for (size_t i = 0; i < l.supporting.size(); ++i)
         MakeBall<SupportingBall>(("Supporting Ball " + std::to_string(i + 1)).c_str(), "ball_support", l.supporting[i].position);
@@ -377,8 +381,11 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.obstacleRadius = kBallRadius - kImpactEarly;
     input.virtualBallOffset = 0.0f;
     Stick& stick = MakeStick(cue);
+    if (SceneObject* body = stick._ActiveObject.get())
+        if (auto* r = body->GetComponent<SpriteRenderer>()) r->SetColor(look.cue);
     input.stick = Ref<Stick>(stick);
-    MakeDressing(l, felt, index);
+    // A cloth bought in the shop stays on every table; without one the felt follows the progress.
+    MakeDressing(l, felt, index, look.cloth ? std::vector<Color>{*look.cloth} : kFeltByProgress);
 }
 
 }  // namespace lumen::levels

@@ -210,6 +210,33 @@ std::shared_ptr<Sprite> RoundedRect(const std::string& name, int size, float rad
     return Finish(name, c);
 }
 
+// A panel that cannot be used yet: flat and dim, the same shape as "panel".
+std::shared_ptr<Sprite> LockedPanel() {
+    Canvas c(256, 256, kPpu);
+    const float px = c.px();
+    const float half = 128 * px - 0.75f * px;
+    c.Paint([&](Vec2 p, float& cov) {
+        cov = Cover(SdRoundBox(p, {half, half}, 40.0f * px), px);
+        return Scale(kWhite, 0.42f);
+    });
+    return Finish("panel_locked", c);
+}
+
+// A padlock: a rounded body with a keyhole under a shackle ring.
+std::shared_ptr<Sprite> Lock() {
+    Canvas c(128, 128, kPpu);
+    c.Paint([&](Vec2 p, float& cov) {
+        const float body = SdRoundBox(p - Vec2{0, -0.12f}, {0.32f, 0.25f}, 0.07f);
+        const float ring = std::abs(SdCircle(p - Vec2{0, 0.13f}, 0.2f)) - 0.055f;
+        const float shackle = p.y > 0.1f ? ring : std::max(ring, SdRoundBox(p - Vec2{0, 0.0f}, {0.3f, 0.2f}, 0.0f));
+        const float hole = std::min(SdCircle(p - Vec2{0, -0.07f}, 0.06f), SdRoundBox(p - Vec2{0, -0.17f}, {0.025f, 0.08f}, 0.02f));
+        const float lock = std::min(body, shackle);
+        cov = Cover(std::max(lock, -hole), c.px());
+        return Scale(kWhite, 0.86f + 0.14f * SmoothStep(-0.1f, 0.0f, -lock));
+    });
+    return Finish("lock", c);
+}
+
 std::shared_ptr<Sprite> StarSprite() {
     Canvas c(128, 128, kPpu);
     const auto poly = StarPolygon(0.485f, 0.2f, {0, -0.02f});
@@ -380,6 +407,8 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
     if (name == "stick") return Stick();
     if (name == "rounded_rect") return RoundedRect("rounded_rect", 128, 24.0f, false);
     if (name == "panel") return RoundedRect("panel", 256, 40.0f, true);
+    if (name == "panel_locked") return LockedPanel();
+    if (name == "lock") return Lock();
     if (name == "star") return StarSprite();
     if (name == "heart") return Heart();
     if (name == "spinner") return Spinner();
@@ -394,7 +423,7 @@ std::shared_ptr<Sprite> Generate(std::string_view name) {
 
 std::vector<std::string> GeneratedNames() {
     return {"circle", "ring", "contact_marker", "arc", "ball_cue", "ball_object", "ball_support",
-            "pocket", "shadow", "stick", "rounded_rect", "panel", "star", "heart", "spinner", "spring", "slide",
+            "pocket", "shadow", "stick", "rounded_rect", "panel", "panel_locked", "lock", "star", "heart", "spinner", "spring", "slide",
             "teleport", "wall", "rail", "background"};
 }
 
