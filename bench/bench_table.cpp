@@ -248,7 +248,7 @@ BENCHMARK(BM_RawWorldSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
 // A sweep over eight release times on a level with moving parts, beside one release time: the
 // reference is eight times the single sweep.
 levels::LevelData Moving() {
-    auto parsed = levels::LoadLevelFile(std::string(LUMEN_ASSETS_DIR) + "/levels/level_07.json");
+    auto parsed = levels::LoadLevelFile(std::string(LUMEN_ASSETS_DIR) + "/levels/level_12.json");
     return parsed.level ? *parsed.level : levels::LevelData{};
 }
 
