@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/scenes.h"
 #include "content/sim/shot_simulation.h"
+#include "content/sim/sweep.h"
 
 using namespace lumen;
 
@@ -34,9 +35,16 @@ levels::LevelData Busiest() {
     return best;
 }
 
+EngineOptions SolverOptions() {
+    EngineOptions o;
+    o.reuseThreadStore = true;
+    o.presentation = false;
+    return o;
+}
+
 struct Table {
     Engine engine;
-    explicit Table(const levels::LevelData& level) {
+    explicit Table(const levels::LevelData& level, EngineOptions options = {}) : engine(std::move(options)) {
         log::SetQuiet(true);
         levels::DefineLayers();
         scenes::RegisterScene("bench/level", [level](Scene&) { levels::BuildLevel(level, {}); });
@@ -103,12 +111,12 @@ BENCHMARK(BM_SolverShot)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-template <bool kRaw>
+template <bool kRaw, bool kSolver = false>
 void SteppingAfterTheStrike(benchmark::State& state) {
     const auto level = Busiest();
     for (auto _ : state) {
         state.PauseTiming();
-        auto table = std::make_unique<Table>(level);
+        auto table = kSolver ? std::make_unique<Table>(level, SolverOptions()) : std::make_unique<Table>(level);
         if (InputControler* input = InputControler::Instance()) input->FireAt(0);
         for (int i = 0; i < 20; ++i) table->engine.Frame();
         b2World& world = PhysicsWorld::Get().impl().world;
@@ -125,7 +133,137 @@ void SteppingAfterTheStrike(benchmark::State& state) {
 }
 void BM_StepsThroughTheGame(benchmark::State& s) { SteppingAfterTheStrike<false>(s); }
 void BM_StepsRawBox2D(benchmark::State& s) { SteppingAfterTheStrike<true>(s); }
+// As the solver plays it: no presentation.
+void BM_SolverStepsThroughTheGame(benchmark::State& s) { SteppingAfterTheStrike<false, true>(s); }
 BENCHMARK(BM_StepsThroughTheGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolverStepsThroughTheGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepsRawBox2D)->Unit(benchmark::kMicrosecond);
+
+// A shot's set-up and teardown as the solver does it (engine, level scene, the first frame, all
+// gone again), beside raw Box2D making the same bodies and fixtures in a fresh world, stepping
+// once and dropping it.
+struct RawWorldRecipe {
+    struct Fixture {
+        b2FixtureDef def;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2EdgeShape edge;
+        std::vector<b2Vec2> chain;
+        b2Vec2 prev, next;
+    };
+    struct Body {
+        b2BodyDef def;
+        std::vector<Fixture> fixtures;
+    };
+    std::vector<Body> bodies;
+
+    explicit RawWorldRecipe(const b2World& world) {
+        for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            Body body;
+            body.def.type = b->GetType();
+            body.def.position = b->GetPosition();
+            body.def.angle = b->GetAngle();
+            body.def.bullet = b->IsBullet();
+            body.def.fixedRotation = b->IsFixedRotation();
+            body.def.linearDamping = b->GetLinearDamping();
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                Fixture fx;
+                fx.def.friction = f->GetFriction();
+                fx.def.restitution = f->GetRestitution();
+                fx.def.restitutionThreshold = f->GetRestitutionThreshold();
+                fx.def.density = f->GetDensity();
+                fx.def.isSensor = f->IsSensor();
+                const b2Shape* shape = f->GetShape();
+                switch (shape->GetType()) {
+                case b2Shape::e_circle: fx.circle = *static_cast<const b2CircleShape*>(shape); break;
+                case b2Shape::e_polygon: fx.polygon = *static_cast<const b2PolygonShape*>(shape); break;
+                case b2Shape::e_edge: fx.edge = *static_cast<const b2EdgeShape*>(shape); break;
+                case b2Shape::e_chain: {
+                    const auto* c = static_cast<const b2ChainShape*>(shape);
+                    fx.chain.assign(c->m_vertices, c->m_vertices + c->m_count);
+                    fx.prev = c->m_prevVertex;
+                    fx.next = c->m_nextVertex;
+                    break;
+                }
+                default: break;
+                }
+                fx.def.shape = nullptr;
+                body.fixtures.insert(body.fixtures.begin(), fx);  // the list runs newest first
+            }
+            bodies.insert(bodies.begin(), std::move(body));
+        }
+    }
+
+    void Build(b2World& world) const {
+        for (const Body& b : bodies) {
+            b2Body* body = world.CreateBody(&b.def);
+            for (const Fixture& f : b.fixtures) {
+                b2FixtureDef def = f.def;
+                b2ChainShape chain;
+                if (!f.chain.empty()) {
+                    chain.CreateChain(f.chain.data(), int32(f.chain.size()), f.prev, f.next);
+                    def.shape = &chain;
+                } else if (f.circle.m_radius > 0) {
+                    def.shape = &f.circle;
+                } else if (f.polygon.m_count > 0) {
+                    def.shape = &f.polygon;
+                } else {
+                    def.shape = &f.edge;
+                }
+                body->CreateFixture(&def);
+            }
+        }
+    }
+};
+
+void BM_ShotSetUpAndTearDown(benchmark::State& state) {
+    const auto level = Busiest();
+    levels::DefineLayers();
+    log::SetQuiet(true);
+    for (auto _ : state) {
+        Engine engine(SolverOptions());
+        scenes::RegisterScene("bench/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
+        scenes::SetActiveScene(scenes::LoadSceneNow("bench/level"));
+        engine.Frame();
+    }
+    log::SetQuiet(false);
+}
+BENCHMARK(BM_ShotSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
+
+void BM_RawWorldSetUpAndTearDown(benchmark::State& state) {
+    const auto level = Busiest();
+    std::unique_ptr<RawWorldRecipe> recipe;
+    {
+        Table table(level, SolverOptions());
+        recipe = std::make_unique<RawWorldRecipe>(PhysicsWorld::Get().impl().world);
+    }
+    for (auto _ : state) {
+        b2World world(b2Vec2(0, 0));
+        recipe->Build(world);
+        world.Step(1.0f / 60.0f, 8, 3);
+    }
+}
+BENCHMARK(BM_RawWorldSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
+
+// A sweep over eight release times on a level with moving parts, beside one release time: the
+// reference is eight times the single sweep.
+levels::LevelData Moving() {
+    auto parsed = levels::LoadLevelFile(std::string(LUMEN_ASSETS_DIR) + "/levels/level_12.json");
+    return parsed.level ? *parsed.level : levels::LevelData{};
+}
+
+void SweepReleases(benchmark::State& state, bool eight) {
+    const auto level = Moving();
+    levels::DefineLayers();
+    solver::SweepOptions options;
+    options.step = 6.0f;
+    options.threads = 1;
+    if (!eight) options.releases = {-1};
+    for (auto _ : state) benchmark::DoNotOptimize(solver::Sweep(level, options).winFraction);
+}
+void BM_SweepEightReleaseTimes(benchmark::State& s) { SweepReleases(s, true); }
+void BM_SweepOneReleaseTime(benchmark::State& s) { SweepReleases(s, false); }
+BENCHMARK(BM_SweepEightReleaseTimes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepOneReleaseTime)->Unit(benchmark::kMillisecond);
 
 }  // namespace

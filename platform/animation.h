@@ -22,6 +22,9 @@
 
 namespace lumen {
 
+class SpriteRenderer;
+class TextMesh;
+
 enum class AnimProperty { Position, Scale, RotationZ, Alpha };
 enum class AnimInterpolation { Linear, Smooth, Step };
 
@@ -138,16 +141,28 @@ private:
         AnimProperty property;
         Ref<SceneObject> target;
         Vec3 rest;  ///< value when first bound, restored by Rebind
+        bool physical = false;  ///< the target or a descendant has a collider or a body
+        Ref<SpriteRenderer> sprite;  ///< Alpha: the target's renderers, looked up once
+        Ref<TextMesh> text;
     };
     const AnimState* Find(std::string_view name) const;
     bool TryTransition();
     void Enter(const std::string& state);
-    void ApplyPose(const AnimationClip& clip, float t);
     void FireEvents(const AnimationClip& clip, float from, float to);
     Binding* Bind(const std::string& path, AnimProperty property);
+    int BindIndex(const std::string& path, AnimProperty property);
+    /// The binding index of each track of the clip (-1: a track without keys), made once.
+    const std::vector<int>& TrackBindings(const std::shared_ptr<const AnimationClip>& clip);
     SceneObject* Resolve(const std::string& path) const;
+    void Retarget(Binding& b, SceneObject* target);
+    void ApplyPose(const std::shared_ptr<const AnimationClip>& clip, float t);
+
+    /// Without presentation: does anything of it matter (an event, or a pose of an object
+    /// with physics)?
+    bool MattersUnseen();
 
     std::vector<AnimState> m_States;
+    int m_MattersUnseen = -1;  // -1: not worked out yet for the current states
     std::vector<AnimTransition> m_Transitions;
     std::string m_Default;
     std::string m_Current;
@@ -158,6 +173,8 @@ private:
     std::map<std::string, float, std::less<>> m_Floats;
     std::map<std::string, std::function<void()>, std::less<>> m_Handlers;
     std::vector<Binding> m_Bindings;
+    // Holding the clip keeps its address from being reused by another clip.
+    std::vector<std::pair<std::shared_ptr<const AnimationClip>, std::vector<int>>> m_TrackBindings;
 };
 
 }  // namespace lumen

@@ -120,8 +120,12 @@ float Volume();
 }  // namespace AudioListener
 
 namespace audio {
-/// Opens the audio device; on failure logs one line and stays silent. True when open.
+/// Opens the audio device; on failure logs one line and stays silent. True when open. Each call
+/// on a closed device probes again (slow on a machine without one).
 bool Open();
+/// The last Open failed and none succeeded since: whoever would open it as well need not probe
+/// a second time.
+bool OpenFailed();
 /// Stops every sound and closes the device; sources and clips stay usable (silently).
 void Close();
 bool IsOpen();

@@ -27,6 +27,9 @@ public:
     virtual void Render() {}
     virtual void EndFrame() {}            ///< after deferred destruction
     virtual void OnObjectDestroyed(SceneObject& /*object*/) {}
+    /// True while the system has work for the next frame without any input (an answer to
+    /// deliver, an overlay in motion): the windowed loop then does not go idle.
+    virtual bool WantsFrame() const { return false; }
 };
 
 struct EngineOptions {
@@ -39,6 +42,10 @@ struct EngineOptions {
     /// a new one. Many short runs on one thread (solver shots) then skip the store's set-up.
     bool reuseThreadStore = false;
     std::string identifier = "com.quorla.LumenDrift";
+    /// false: nothing will ever show this engine's frames (solver shots). Work done only for the
+    /// eye is skipped: animated poses of objects without physics are not written. Events, state
+    /// times and everything physics reads run exactly as when presenting.
+    bool presentation = true;
 };
 
 class Engine {
@@ -63,6 +70,12 @@ public:
     /// unloaded (OnDisable, OnDestroy). Idempotent.
     void Shutdown();
     void SendPause(bool paused);
+
+    /// How long the engine may sleep before it has work of its own: 0 when the next frame is
+    /// needed at once (a scene load or unload pending, a routine waiting for the next frame, a
+    /// system that wants frames); else the real seconds to the earliest timed routine wake, at
+    /// most `cap` (routines polling a condition are looked at again after `cap`).
+    double SecondsUntilWork(double cap) const;
 
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {

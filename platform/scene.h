@@ -18,6 +18,8 @@
 // destruction walk the same order. Changes made during a pass (new objects, destroyed objects)
 // take effect for callbacks not yet made in that pass only when the target is still alive and
 // active; newly created objects get their first Update the next frame.
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,13 +55,13 @@ public:
     bool IsChildOf(const Transform& other) const;
 
     Vec3 localPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+    void SetLocalPosition(Vec3 p) { Assign(m_LocalPosition, p); }
     Quat localRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(Quat q) { m_LocalRotation = q; }
+    void SetLocalRotation(Quat q) { Assign(m_LocalRotation, q); }
     Vec3 localScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+    void SetLocalScale(Vec3 s) { Assign(m_LocalScale, s); }
     Vec3 localEulerAngles() const { return m_LocalRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 deg) { m_LocalRotation = Quat::Euler(deg); }
+    void SetLocalEulerAngles(Vec3 deg) { Assign(m_LocalRotation, Quat::Euler(deg)); }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -75,8 +77,22 @@ public:
     Vec3 up() const { return TransformDirection({0, 1, 0}); }
     Vec3 right() const { return TransformDirection({1, 0, 0}); }
 
+    /// Changes whenever the local pose or the parent changes (a write of the same value does not
+    /// count). The world pose of an object is unchanged while its version and every ancestor's
+    /// stay the same.
+    uint32_t version() const { return m_Version; }
+
 private:
+    template <class T>
+    void Assign(T& field, const T& value) {
+        // Bit for bit, so that writing -0 over 0 still stores it exactly as before.
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        ++m_Version;
+    }
+
     SceneObject& m_Owner;
+    uint32_t m_Version = 0;
     Vec3 m_LocalPosition{};
     Quat m_LocalRotation{};
     Vec3 m_LocalScale{1, 1, 1};
@@ -110,8 +126,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions mark the component, and the frame stops calling them: an override must
+    // not call Component::Update or Component::LateUpdate.
+    virtual void Update() { m_NoUpdate = true; }
+    virtual void LateUpdate() { m_NoLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -129,6 +147,8 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_EnabledCalled = false;  // OnEnable delivered and OnDisable not yet
+    bool m_NoUpdate = false;       // its class has no Update of its own
+    bool m_NoLateUpdate = false;
     uint32_t m_RoutineEpoch = 0;   // bumped when the object is deactivated or destroyed
 };
 

@@ -5,6 +5,7 @@
 // target (world, then the overlay drawer), so screenshots are the same in both modes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct VideoOptions {
     bool vsync = true;  ///< requested; the frame loop paces itself anyway
     /// Headless only: draw every frame (benchmarks). Otherwise only frames a screenshot needs.
     bool renderEveryFrame = false;
+    /// Of the frames that would be drawn (windowed, or every frame headless), draw only those
+    /// whose picture changed; screenshots are always drawn.
+    bool onlyChangedFrames = true;
+    /// Keep the leading layers that did not change (cloth, rails, shadows) in a texture.
+    bool cacheStillLayers = true;
 };
 
 class VideoSystem : public EngineSystem {
@@ -34,8 +40,15 @@ public:
 
     /// Pumps SDL events: quit (window close, Escape), pause/resume, pointer events to input.
     void BeginFrame() override;
-    /// Draws the frame (when windowed or needed), takes due screenshots, presents (windowed).
+    /// Draws the frame (when windowed or needed, and changed), takes due screenshots, presents
+    /// (windowed).
     void Render() override;
+    /// The last Render drew (and, windowed, presented) a frame.
+    bool drewLastFrame() const;
+    /// The last BeginFrame received an event (input, window, quit).
+    bool eventsLastFrame() const;
+    /// Frames drawn since the start.
+    long framesDrawn() const;
 
     /// Writes the first frame at or after game time `gameTime` as a PNG (parent folders are
     /// made). Errors are logged.
@@ -54,8 +67,14 @@ private:
 };
 
 /// The windowed frame loop: measured frame time (clamped to 0.25 s), paced to the target frame
-/// rate (60 when unset) by sleeping most of the wait and spinning the rest. Returns on quit.
-void RunWindowed(Engine& engine);
+/// rate (60 when unset) by sleeping. While the screen is still (nothing new drawn, no event, no
+/// routine due within a frame, no outside-service overlay or answer pending) it waits on events
+/// instead, up to the next timed routine wake or 0.1 s. Returns on quit, or once `realSeconds` passed (0: after the first frame).
+void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullopt);
+
+/// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives
+/// without an event; a system can also answer EngineSystem::WantsFrame.
+void WakeFrameLoop();
 
 /// RequestScreenshot on the current engine's video system (an error is logged when it has none).
 void RequestScreenshot(double gameTime, std::string file);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,8 @@ TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.line.headless && r.line.trace);
     EXPECT_DOUBLE_EQ(r.line.seconds, 3.5);
+    EXPECT_TRUE(r.line.secondsGiven);
+    EXPECT_FALSE(ParseCommandLine({}).line.secondsGiven) << "a window without --seconds runs until closed";
     EXPECT_EQ(r.line.dataDir, "/tmp/x");
     EXPECT_EQ(r.line.level.value_or(-1), 4);
     EXPECT_DOUBLE_EQ(r.line.shot.value_or(0), -12.5);
@@ -111,4 +114,19 @@ TEST(CommandLineRunTest, DumpPrefsReportsADamagedStoreAndLeavesIt) {
         EXPECT_EQ(files, 0u) << "nothing moved aside";
     }
     fs::remove_all(data);
+}
+
+// A window run with --seconds ends by itself: 0 closes it once the first frame is on screen.
+TEST(CommandLineRunTest, AWindowedRunEndsAfterItsSeconds) {
+    const fs::path data = fs::temp_directory_path() / ("lumen-cli-window-" + std::to_string(getpid()));
+    // A window loads the graphics driver, whose allocations at exit the leak checker cannot
+    // name (its module is unloaded by then); the headless runs keep the leak check.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan ? asan : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const GameRun r = RunGame("--seconds 0 --data-dir " + data.string());
+    if (asan) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    fs::remove_all(data);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
 }

@@ -1,6 +1,8 @@
 // Lifecycle order on instantiate, activate, deactivate and destroy, recorded by probe components.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,6 +161,61 @@ TEST_F(LifecycleTest, QuitReachesComponentsBeforeTheFinalDisable) {
     engine.Shutdown();
     EXPECT_EQ(Take(), (Events{"P.Quit", "P.OnDisable", "P.OnDestroy"}));
 }
+
+// The per-frame pass keeps its list of components between frames; every change of the scene's
+// shape must still show in the very next frame, in hierarchy order.
+struct StructureCase {
+    const char* name;
+    std::function<void(SceneObject& root, SceneObject& child)> change;
+    Events updates;  // who updates in the frame after the change
+};
+
+class StructureChange : public LifecycleTest, public ::testing::WithParamInterface<StructureCase> {};
+
+TEST_P(StructureChange, ShowsInTheNextFrame) {
+    SceneObject& root = Instantiate(Tree());
+    ASSERT_NE(root.transform().Find("child"), nullptr);
+    SceneObject& child = root.transform().Find("child")->gameObject();
+    for (int i = 0; i < 3; ++i) engine.Frame();  // the list settles
+    GetParam().change(root, child);
+    engine.Frame();  // Start for anything new
+    Take();
+    engine.Frame();
+    Events updates;
+    for (const std::string& e : Take())
+        if (e.ends_with(".Update")) updates.push_back(e.substr(0, e.size() - 7));
+    EXPECT_EQ(updates, GetParam().updates) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, StructureChange,
+    ::testing::Values(
+        StructureCase{"nothing", [](SceneObject&, SceneObject&) {}, {"A1", "A2", "B"}},
+        StructureCase{"component added", [](SceneObject&, SceneObject& c) { c.AddComponent<Probe>("B2"); },
+                      {"A1", "A2", "B", "B2"}},
+        StructureCase{"child deactivated", [](SceneObject&, SceneObject& c) { c.SetActive(false); }, {"A1", "A2"}},
+        StructureCase{"component destroyed",
+                      [](SceneObject& r, SceneObject&) { Destroy(*r.GetComponents<Probe>().front()); }, {"A2", "B"}},
+        StructureCase{"child destroyed", [](SceneObject&, SceneObject& c) { Destroy(c); }, {"A1", "A2"}},
+        StructureCase{"object created", [](SceneObject&, SceneObject&) { CreateObject("new").AddComponent<Probe>("N"); },
+                      {"A1", "A2", "B", "N"}},
+        StructureCase{"child moved to the top",
+                      [](SceneObject&, SceneObject& c) { c.transform().SetParent(nullptr); }, {"A1", "A2", "B"}},
+        StructureCase{"new parent before the old",
+                      [](SceneObject& r, SceneObject&) {
+                          SceneObject& front = CreateObject("front");
+                          front.AddComponent<Probe>("F");
+                          r.transform().SetParent(&front.transform());
+                      },
+                      {"F", "A1", "A2", "B"}},
+        StructureCase{"disabled component", [](SceneObject& r, SceneObject&) { r.GetComponents<Probe>().back()->SetEnabled(false); },
+                      {"A1", "B"}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(TransformTest, WorldPoseFollowsParentsAndEulerIsNormalised) {
     Engine engine;

@@ -2,6 +2,7 @@
 // balls passing through ignored pairs, the aim cast, fast and slow balls, moving obstacles.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -514,6 +515,56 @@ std::vector<float> BreakShot(int frames) {
     }
     return out;
 }
+
+// A collider that stood still for many steps is no longer looked at every step; whatever moves
+// it afterwards (its own transform, a parent's pose or scale) must still reach the physics.
+struct StillColliderCase {
+    const char* name;
+    Vec3 local;  // the wall's place under its holder, from the start
+    std::function<void(SceneObject& holder, SceneObject& wall)> move;
+    Vec2 after;  // where the wall must be found afterwards
+};
+
+class StillCollider : public PhysicsTest, public ::testing::WithParamInterface<StillColliderCase> {};
+
+TEST_P(StillCollider, FollowsALateChange) {
+    const StillColliderCase& c = GetParam();
+    SceneObject& holder = CreateObject("holder");
+    SceneObject& wall = CreateObject("wall", &holder.transform());
+    wall.transform().SetLocalPosition(c.local);
+    wall.AddComponent<BoxCollider2D>().SetSize({1, 1});
+    Frames(30);
+    ASSERT_NE(Physics2D::OverlapPoint(c.local.xy()), nullptr);
+    c.move(holder, wall);
+    Frames(1);
+    EXPECT_NE(Physics2D::OverlapPoint(c.after), nullptr) << c.name;
+    EXPECT_EQ(Physics2D::OverlapPoint(c.local.xy()), nullptr) << c.name << ": still at its old place";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StillCollider,
+    ::testing::Values(
+        StillColliderCase{"own transform", {0, 0, 0},
+                          [](SceneObject&, SceneObject& w) { w.transform().SetLocalPosition({3, 0, 0}); }, {3, 0}},
+        StillColliderCase{"parent moved", {0, 0, 0},
+                          [](SceneObject& h, SceneObject&) { h.transform().SetPosition({0, 3, 0}); }, {0, 3}},
+        StillColliderCase{"parent turned", {2, 0, 0},
+                          [](SceneObject& h, SceneObject&) { h.transform().SetLocalEulerAngles({0, 0, 90}); }, {0, 2}},
+        StillColliderCase{"parent scaled", {1, 0, 0},
+                          [](SceneObject& h, SceneObject&) { h.transform().SetLocalScale({4, 4, 1}); }, {4, 0}},
+        StillColliderCase{"re-parented", {0, 0, 0},
+                          [](SceneObject&, SceneObject& w) {
+                              SceneObject& other = CreateObject("other");
+                              other.transform().SetPosition({-3, 0, 0});
+                              w.transform().SetParent(&other.transform(), false);
+                          },
+                          {-3, 0}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(PhysicsDeterminism, SameShotSameResultBitForBit) {
     const std::vector<float> a = BreakShot(240);

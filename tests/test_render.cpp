@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <filesystem>
 #include <set>
@@ -279,6 +280,120 @@ TEST_F(RenderTest, DegreeSignRendersAsOneRaisedGlyph) {
     ASSERT_LT(top, bottom) << "nothing drawn";
     EXPECT_LT(bottom - top, int(size * 0.45f));
     EXPECT_LT(bottom, 800) << "the degree sign sits in the upper half of its line";
+}
+
+// A rolling table drawn frame after frame: with the still layers cached (and upright sprites kept
+// stretched) every frame has exactly the pixels of the same frame drawn whole.
+TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
+    auto rolling = [](bool cache) {
+        Engine engine{EngineOptions{}};
+        VideoOptions options;
+        options.cacheStillLayers = cache;
+        VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+        BuildTable();
+        SceneObject* ball = FindObject("Object A");
+        SceneObject* edge = FindObject("Support B");  // rolls off the top edge: a clipped sprite
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < 6; ++i) {
+            if (i >= 2) {
+                ball->transform().SetPosition(ball->transform().position() + Vec3{0.13f, 0.21f, 0});
+                edge->transform().SetPosition(edge->transform().position() + Vec3{0, 2.1f, 0});
+            }
+            if (i == 4) FindObject("Slide")->GetComponent<SpriteRenderer>()->SetColor({1, 0.5f, 0.5f, 1});
+            frames.push_back(video.CaptureFrame());
+        }
+        return frames;
+    };
+    const auto cached = rolling(true), whole = rolling(false);
+    ASSERT_EQ(cached.size(), whole.size());
+    for (size_t i = 0; i < cached.size(); ++i) {
+        ASSERT_FALSE(cached[i].empty());
+        EXPECT_TRUE(cached[i] == whole[i]) << "frame " << i;
+    }
+    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+}
+
+// While fingerprinting, no drawing call may reach the target: every one only adds to the print,
+// and a different argument gives a different print.
+TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    const std::vector<uint8_t> blank(static_cast<const uint8_t*>(surface->pixels),
+                                     static_cast<const uint8_t*>(surface->pixels) + surface->pitch * surface->h);
+    {
+        sdl::RenderDevice device(renderer);
+        const auto sprite = Sprite::Get("ball_cue");
+        const Vec2 quad[4] = {{4, 40}, {40, 40}, {40, 4}, {4, 4}};
+        const Vec2 line[3] = {{2, 2}, {30, 20}, {60, 40}};
+        const float widths[3] = {3, 4, 5};
+        const Color colors[3] = {Color::RGBA(255, 0, 0), Color::RGBA(0, 255, 0), Color::RGBA(0, 0, 255)};
+        auto everything = [&](float shift) {
+            const Color c = Color::RGBA(250, 240, 230);
+            device.FillRect({shift, 2, 30, 20}, c);
+            device.FillRoundedRect({2, 2, 30, 20}, 4, c);
+            device.StrokeRoundedRect({2, 2, 30, 20}, 4, 2, c);
+            device.FillCircle({20, 20}, 10, c);
+            device.StrokeCircle({20, 20}, 10, 2, c);
+            device.StrokeArc({20, 20}, 10, 2, 0, 90, c);
+            device.DrawLine({0, 0}, {60, 40}, 3, c, c);
+            device.DrawPolyline(line, 3, 2, 4, c, c);
+            device.DrawPolyline(line, widths, colors, 3);
+            device.DrawSprite(*sprite, {4, 4, 30, 30}, 0, c);
+            device.DrawSprite(*sprite, {4, 4, 30, 30}, 30, c);
+            device.DrawSpriteQuad(*sprite, quad, c);
+            device.DrawSpriteArc(*sprite, quad, 120, c);
+            device.DrawText("12.5\u00B0", 14, c, {0, 0, 64, 48}, sdl::TextAlign::Center);
+            device.DrawTextInBox("A longer line that wraps", 20, 8, c, {0, 0, 64, 48}, sdl::TextAlign::Left, false, true);
+            device.PushClip({0, 0, 32, 24});
+            device.PopClip();
+        };
+        device.BeginFingerprint();
+        everything(2);
+        const uint64_t a = device.EndFingerprint();
+        device.BeginFingerprint();
+        everything(3);
+        const uint64_t b = device.EndFingerprint();
+        SDL_RenderFlush(renderer);
+        EXPECT_TRUE(std::memcmp(surface->pixels, blank.data(), blank.size()) == 0) << "something was drawn";
+        EXPECT_NE(a, b);
+        everything(2);  // and outside a fingerprint it does draw
+        SDL_RenderFlush(renderer);
+        EXPECT_FALSE(std::memcmp(surface->pixels, blank.data(), blank.size()) == 0);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// Drawing only frames whose picture changed: a still table is drawn once, a move, a new colour
+// or a new object is drawn again, and a screenshot is always drawn.
+TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
+    Engine engine{EngineOptions{}};
+    VideoOptions options;
+    options.renderEveryFrame = true;  // headless: as a window would
+    VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+    BuildTable();
+    auto drawn = [&](int frames) {
+        const long before = video.framesDrawn();
+        for (int i = 0; i < frames; ++i) engine.Frame();
+        return video.framesDrawn() - before;
+    };
+    EXPECT_EQ(drawn(10), 1);
+    FindObject("Cue")->transform().SetPosition({0.3f, -3.2f, 0});
+    EXPECT_EQ(drawn(10), 1) << "moved";
+    FindObject("Angle")->GetComponent<TextMesh>()->SetText("12.5\u00B0");
+    EXPECT_EQ(drawn(10), 1) << "new text";
+    FindObject("Wall")->GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 0.5f});
+    EXPECT_EQ(drawn(1), 1) << "new colour";
+    EXPECT_TRUE(video.drewLastFrame());
+    engine.Frame();
+    EXPECT_FALSE(video.drewLastFrame());
+    FindObject("Contact")->SetActive(false);
+    EXPECT_EQ(drawn(10), 1) << "something hidden";
+    video.RequestScreenshot(0, (std::filesystem::temp_directory_path() / "lumen-still-shot.png").string());
+    EXPECT_EQ(drawn(1), 1) << "a screenshot is drawn even when nothing changed";
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "lumen-still-shot.png");
 }
 
 // Shapes far beyond the screen (a wall the size of a continent, a point at 1e30, not a number)

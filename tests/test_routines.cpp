@@ -30,6 +30,8 @@ Routine CountFrames(int* counter, int n) {
     ++*counter;
 }
 
+Routine WaitUntilFlag(bool* flag) { co_await WaitUntil{[flag] { return *flag; }}; }
+
 Routine WaitThen(bool* flag, bool real, float seconds) {
     if (real) co_await WaitRealSeconds{seconds};
     else co_await WaitSeconds{seconds};
@@ -154,6 +156,25 @@ TEST_F(RoutineTest, DelayedCallKeepsTheDelayAndStopRule) {
     obj.SetActive(false);
     for (int i = 0; i < 20; ++i) engine.Frame();
     EXPECT_EQ(calls, 1);
+}
+
+
+// How long the windowed loop may sleep: until the earliest timed wake, at once for a routine that
+// waits a frame, the cap when only polled conditions wait.
+TEST_F(RoutineTest, SecondsUntilWorkIsTheEarliestTimedWake) {
+    EXPECT_DOUBLE_EQ(engine.SecondsUntilWork(0.1), 0.1) << "nothing waits";
+    bool flag = false;
+    host.StartRoutine(WaitUntilFlag(&flag));
+    EXPECT_DOUBLE_EQ(engine.SecondsUntilWork(0.1), 0.1) << "a polled condition";
+    bool a = false, b = false;
+    host.StartRoutine(WaitThen(&a, false, 0.5f));
+    host.StartRoutine(WaitThen(&b, true, 0.05f));
+    EXPECT_NEAR(engine.SecondsUntilWork(1.0), 0.05, 1e-6) << "the real-time wait is first";
+    Time::SetTimeScale(0.5f);
+    EXPECT_NEAR(engine.SecondsUntilWork(0.04), 0.04, 1e-6) << "capped";
+    int frames = 0;
+    host.StartRoutine(CountFrames(&frames, 3));
+    EXPECT_EQ(engine.SecondsUntilWork(1.0), 0.0) << "a routine waiting for the next frame";
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ levels::LevelData Load(const fs::path& file) {
     return parsed.level ? *parsed.level : levels::LevelData{};
 }
 
-// What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "".
-std::string GameOutcome(int level, float degrees) {
+// What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "", with
+// the game time of that line.
+std::string GameOutcome(int level, float degrees, std::string* at = nullptr) {
     const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
                                                        std::to_string(static_cast<int>(degrees * 10)));
     const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 20 --trace --level " +
@@ -47,8 +48,13 @@ std::string GameOutcome(int level, float degrees) {
     std::array<char, 256> buf{};
     while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
     fs::remove_all(data);
-    if (out.find("] win level") != std::string::npos) return "win";
-    if (out.find("] loss level") != std::string::npos) return "loss";
+    for (const char* result : {"win", "loss"}) {
+        const size_t p = out.find(std::string("] ") + result + " level");
+        if (p == std::string::npos) continue;
+        const size_t open = out.rfind('[', p);
+        if (at && open != std::string::npos) *at = out.substr(open + 1, p - open - 1);
+        return result;
+    }
     return "";
 }
 
@@ -74,7 +80,14 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
             const std::string expected = first.outcome == solver::Outcome::Win    ? "win"
                                          : first.outcome == solver::Outcome::Loss ? "loss"
                                                                                   : "";
-            EXPECT_EQ(GameOutcome(static_cast<int>(i), a), expected) << files[i] << " at " << a;
+            std::string at;
+            EXPECT_EQ(GameOutcome(static_cast<int>(i), a, &at), expected) << files[i] << " at " << a;
+            if (first.outcome != solver::Outcome::Undecided) {
+                // The same frame: the game's trace time is the solver's decision time.
+                char solverAt[32];
+                std::snprintf(solverAt, sizeof solverAt, "%.3f", first.decidedAt);
+                EXPECT_EQ(at, solverAt) << files[i] << " at " << a;
+            }
         }
     }
 }
@@ -98,6 +111,45 @@ TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     const auto robust = solver::RobustAngle(r);
     ASSERT_TRUE(robust);
     EXPECT_TRUE(r.Wins(*robust - 0.2f) && r.Wins(*robust + 0.2f));
+}
+
+// The adaptive sweep against the full one on every shipped level: every winning stretch and every
+// gap at least its stride wide comes out as in the full sweep (compared on a 0.2 degree grid to
+// keep the test short), and at the default grid it plays at most a quarter of the shots.
+TEST(SolverTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots) {
+#ifdef LUMEN_SANITIZED_BUILD
+    GTEST_SKIP() << "full sweeps run in the optimised build";
+#endif
+    levels::DefineLayers();
+    for (const fs::path& file : ShippedLevels()) {
+        const levels::LevelData level = Load(file);
+        solver::SweepOptions options;
+        options.step = 0.2f;  // the guarantee is in angles of the grid; a coarser one keeps the test short
+        const auto full = solver::Sweep(level, options);
+        options.adaptive = true;
+        const auto adaptive = solver::Sweep(level, options);
+        ASSERT_EQ(adaptive.outcomes.size(), full.outcomes.size()) << file;
+        // The budget at the solver's own 0.1 degree grid.
+        solver::SweepOptions fine;
+        fine.adaptive = true;
+        const auto atDefault = solver::Sweep(level, fine);
+        EXPECT_LE(atDefault.shots * 4, atDefault.outcomes.size() * atDefault.outcomes.front().size()) << file;
+        for (size_t r = 0; r < full.outcomes.size(); ++r) {
+            const auto& f = full.outcomes[r];
+            const auto& a = adaptive.outcomes[r];
+            const size_t n = f.size();
+            auto wins = [](solver::Outcome o) { return o == solver::Outcome::Win; };
+            for (size_t i = 0; i < n; ++i) {
+                // A stretch of at least the stride that wins throughout, or wins nowhere, round
+                // the circle: the adaptive map must say the same over all of it.
+                size_t run = 1;
+                while (run < solver::kAdaptiveStride && wins(f[(i + run) % n]) == wins(f[i])) ++run;
+                if (run < solver::kAdaptiveStride) continue;
+                for (size_t k = 0; k < run; ++k)
+                    EXPECT_EQ(wins(a[(i + k) % n]), wins(f[i])) << file << " release " << r << " angle index " << (i + k) % n;
+            }
+        }
+    }
 }
 
 // The output of `lumen-solve ARGS` on one small level written for the test.

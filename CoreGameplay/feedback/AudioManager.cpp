@@ -46,8 +46,9 @@ void AudioManager::Awake() {
     if (!InitSingleton()) return;
     if (m_Sounds.empty()) m_Sounds = ShippedSounds();
     // Headless runs stay silent and repeatable; a windowed run opens the device (a failure is
-    // logged by the audio layer and play goes on without sound).
-    if (!Application::IsHeadless()) audio::Open();
+    // logged by the audio layer and play goes on without sound). When the start-up already found
+    // no device, probing again would only delay the first frame.
+    if (!Application::IsHeadless() && !audio::OpenFailed()) audio::Open();
 }
 
 void AudioManager::OnEnable() {

@@ -61,6 +61,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             c.seconds = *n;
+            c.secondsGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) { r.error = "bad value for --data-dir: empty path"; return r; }

@@ -14,6 +14,7 @@ struct Screenshot {
 struct CommandLine {
     bool headless = false;
     double seconds = 10.0;
+    bool secondsGiven = false;  // a window then closes after that much real time
     bool trace = false;
     std::string dataDir;  // empty: the platform's per-user data folder
     bool dumpPrefs = false;

@@ -128,7 +128,7 @@ int Main(int argc, char** argv) {
     }
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
-    else RunWindowed(engine);
+    else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
     const size_t failedShots = screen.failedScreenshots();
     const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();

@@ -1,8 +1,14 @@
 #include "content/sim/shot_simulation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "CoreGameplay/flow/LevelManager.h"
 #include "content/level_scenes.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/table/AbstractBall.h"
+#include "game/table/AbstractPocket.h"
+#include "platform/physics2d.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
@@ -15,6 +21,7 @@ ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::opti
     log::SetQuiet(true);
     EngineOptions options;  // headless, fixed 1/60 s frames
     options.reuseThreadStore = true;  // an emptied in-memory store, not a new one per shot
+    options.presentation = false;     // nobody watches: no sprite poses
     Engine engine(options);
     // No preload list: a simulated shot needs the table's rules, not the menus and sound.
     scenes::RegisterScene("solver/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
@@ -22,9 +29,38 @@ ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::opti
     scenes::SetActiveScene(scene);
     content::AddShotCommand(degrees, release);
     ShotResult r;
+    // Closest approach of each object ball to a free pocket, watched from the first frame on.
+    std::vector<Ref<Ball>> balls;
+    std::vector<Ref<AbstractPocket>> pockets;
+    std::vector<float> closest;
+    auto watch = [&] {
+        if (balls.empty()) {
+            for (Ball* b : FindObjectsOfType<Ball>()) balls.emplace_back(b);
+            for (AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) pockets.emplace_back(p);
+            closest.assign(balls.size(), 1e9f);
+        }
+        for (size_t i = 0; i < balls.size(); ++i) {
+            const Ball* b = balls[i].get();
+            if (!b || b->m_Set) {
+                closest[i] = 0;
+                continue;
+            }
+            const Vec2 at = b->transform().position().xy();
+            for (const auto& ref : pockets) {
+                const AbstractPocket* p = ref.get();
+                const Collider2D* mouth = p ? p->pocketTrigger.get() : nullptr;
+                if (!p || p->hasBall || !mouth) continue;
+                const Bounds2D box = mouth->bounds();
+                const Vec2 centre = (box.min + box.max) * 0.5f;
+                const float d = Vec2::Distance(at, centre) - (box.max.x - box.min.x) * 0.5f;
+                closest[i] = std::min(closest[i], std::max(d, 0.0f));
+            }
+        }
+    };
     while (Time::GameTime() < maxSeconds) {
         engine.Frame();
         ++r.frames;
+        watch();
         const LevelManager* lm = LevelManager::Instance();
         if (lm && (lm->LevelComplete() || lm->LevelFailed())) {
             r.outcome = lm->LevelComplete() ? Outcome::Win : Outcome::Loss;
@@ -32,6 +68,8 @@ ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::opti
             break;
         }
     }
+    for (float c : closest) r.nearMiss = std::max(r.nearMiss, c);
+    if (r.outcome == Outcome::Win) r.nearMiss = 0;
     log::SetQuiet(false);
     return r;
 }

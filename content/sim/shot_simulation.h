@@ -13,6 +13,9 @@ struct ShotResult {
     Outcome outcome = Outcome::Undecided;
     double decidedAt = 0;  ///< game time of the decision
     long frames = 0;
+    /// How near the shot came to the win: of the object balls left on the table, the largest
+    /// closest approach of one to a free pocket's mouth (world units; 0 when all dropped).
+    float nearMiss = 0;
 };
 
 /// Plays the level with the first shot fired at `degrees` (at game time `release`, or as soon

@@ -68,6 +68,66 @@ bool SweepResult::Wins(float angle) const {
     return false;
 }
 
+namespace {
+
+struct Shot {
+    size_t release, angle;
+};
+
+// Runs the shots on worker threads (the calling thread works too), filling outcome and nearness.
+class ShotRunner {
+public:
+    ShotRunner(const levels::LevelData& level, const SweepOptions& options, SweepResult& r)
+        : m_Level(level), m_Options(options), m_Result(r),
+          m_Near(r.outcomes.size(), std::vector<float>(r.outcomes.empty() ? 0 : r.outcomes.front().size(), 0.0f)) {}
+
+    void Run(const std::vector<Shot>& shots, size_t doneBefore, size_t expected) {
+        const unsigned threads = m_Options.threads > 0 ? static_cast<unsigned>(m_Options.threads)
+                                                       : std::max(1u, std::thread::hardware_concurrency());
+        std::atomic<size_t> next{0}, done{0};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < shots.size();) {
+                const Shot s = shots[k];
+                const double release = m_Result.releases[s.release];
+                const float angle = static_cast<float>(s.angle) * m_Options.step;
+                const ShotResult r =
+                    SimulateShot(m_Level, angle, release < 0 ? std::nullopt : std::optional<double>(release));
+                m_Result.outcomes[s.release][s.angle] = r.outcome;
+                m_Near[s.release][s.angle] = r.nearMiss;
+                done.fetch_add(1);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+        if (m_Options.progress) {
+            // The calling thread reports progress while the workers run, then works too.
+            std::thread reporter([&] {
+                while (done.load() < shots.size()) {
+                    m_Options.progress(doneBefore + done.load(), expected);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+            work();
+            for (auto& t : pool) t.join();
+            reporter.join();
+        } else {
+            work();
+            for (auto& t : pool) t.join();
+        }
+        m_Result.shots += shots.size();
+    }
+
+    float Near(size_t release, size_t angle) const { return m_Near[release][angle]; }
+
+private:
+    const levels::LevelData& m_Level;
+    const SweepOptions& m_Options;
+    SweepResult& m_Result;
+    std::vector<std::vector<float>> m_Near;
+};
+
+}  // namespace
+
 SweepResult Sweep(const levels::LevelData& level, const SweepOptions& options) {
     SweepResult r;
     r.step = options.step;
@@ -81,39 +141,42 @@ SweepResult Sweep(const levels::LevelData& level, const SweepOptions& options) {
     const size_t total = angles * r.releases.size();
     r.outcomes.assign(r.releases.size(), std::vector<Outcome>(angles, Outcome::Undecided));
 
-    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
-                                                 : std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<size_t> next{0}, done{0};
     const auto start = std::chrono::steady_clock::now();
-    auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < total;) {
-            const size_t ri = k / angles, ai = k % angles;
-            const double release = r.releases[ri];
-            const float angle = static_cast<float>(ai) * options.step;
-            r.outcomes[ri][ai] = SimulateShot(level, angle, release < 0 ? std::nullopt : std::optional<double>(release)).outcome;
-            done.fetch_add(1);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    if (options.progress) {
-        // The calling thread reports progress while the workers run, then works too.
-        std::thread reporter([&] {
-            while (done.load() < total) {
-                options.progress(done.load(), total);
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ShotRunner runner(level, options, r);
+    const size_t stride = options.adaptive ? kAdaptiveStride : 1;
+    std::vector<Shot> coarse;
+    for (size_t ri = 0; ri < r.releases.size(); ++ri)
+        for (size_t ai = 0; ai < angles; ai += stride) coarse.push_back({ri, ai});
+    runner.Run(coarse, 0, options.adaptive ? coarse.size() : total);
+    if (options.adaptive) {
+        // Between two coarse neighbours (the last one's neighbour is angle 0 again, round the
+        // circle) every angle is played where the map may change.
+        std::vector<Shot> fill;
+        for (size_t ri = 0; ri < r.releases.size(); ++ri) {
+            const auto& row = r.outcomes[ri];
+            for (size_t a = 0; a < angles; a += stride) {
+                const size_t b = a + stride < angles ? a + stride : 0;
+                const bool differ = row[a] != row[b];
+                // A loss that came near a win may have a narrow win beside it.
+                const bool near = (row[a] != Outcome::Win && runner.Near(ri, a) < kNearMiss) ||
+                                  (row[b] != Outcome::Win && runner.Near(ri, b) < kNearMiss);
+                if (!differ && !near) continue;
+                for (size_t i = a + 1; i < std::min(a + stride, angles); ++i) fill.push_back({ri, i});
             }
-        });
-        work();
-        for (auto& t : pool) t.join();
-        reporter.join();
-        options.progress(total, total);
-    } else {
-        work();
-        for (auto& t : pool) t.join();
+        }
+        runner.Run(fill, coarse.size(), coarse.size() + fill.size());
+        // What was not played takes the outcome its coarse neighbours agree on.
+        std::vector<std::vector<bool>> played(r.releases.size(), std::vector<bool>(angles, false));
+        for (const auto* shots : {&coarse, &fill})
+            for (const Shot& s : *shots) played[s.release][s.angle] = true;
+        for (size_t ri = 0; ri < r.releases.size(); ++ri)
+            for (size_t a = 0; a < angles; a += stride)
+                for (size_t i = a + 1; i < std::min(a + stride, angles); ++i)
+                    if (!played[ri][i]) r.outcomes[ri][i] = r.outcomes[ri][a];
     }
+    if (options.progress) options.progress(r.shots, r.shots);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.shotsPerSecond = r.seconds > 0 ? static_cast<double>(total) / r.seconds : 0;
+    r.shotsPerSecond = r.seconds > 0 ? static_cast<double>(r.shots) / r.seconds : 0;
 
     std::vector<int> wins(angles, 0);
     size_t winPairs = 0;

@@ -17,7 +17,18 @@ struct SweepOptions {
     /// moving parts) 8 times spread over one motion period.
     std::vector<double> releases;
     std::function<void(size_t done, size_t total)> progress;
+    /// Instead of every angle: every kAdaptiveStride-th angle first, then every angle between
+    /// two neighbours of that coarse pass that differ in outcome, or of which one lost but came
+    /// near a win (an object ball within kNearMiss of a free pocket's mouth). Guaranteed: every
+    /// winning range and every gap at least kAdaptiveStride angles wide (0.5 degrees at the
+    /// default step) comes out as in the full sweep, and no angle wins that the full sweep does
+    /// not win. A narrower range between two coarse losses is found only when a neighbour came
+    /// near; a win by a bare graze of a resting ball, or a narrow gap inside a win, can be missed.
+    bool adaptive = false;
 };
+
+inline constexpr size_t kAdaptiveStride = 5;
+inline constexpr float kNearMiss = 0.4f;
 
 struct WinRange {
     float from = 0, to = 0;  ///< degrees, inclusive, in [0, 360)
@@ -35,6 +46,7 @@ struct SweepResult {
     std::optional<float> bestAngle;  ///< centre of the widest range
     double seconds = 0;
     double shotsPerSecond = 0;
+    size_t shots = 0;  ///< shots simulated (fewer than angles x releases when adaptive)
 
     /// Does `angle` win at any release time (angle snapped to the sweep's grid)?
     bool Wins(float angle) const;

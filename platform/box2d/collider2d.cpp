@@ -130,15 +130,30 @@ bool Collider2D::Impl::PlacementChanged() const {
     return i != builtChain.size();
 }
 
+bool Collider2D::Impl::HierarchyUnchanged() const {
+    size_t i = 0;
+    for (const SceneObject* o = &xform->gameObject(); o; o = o->Parent(), ++i)
+        if (i >= seenVersions.size() || o->transform().version() != seenVersions[i]) return false;
+    return i == seenVersions.size();
+}
+
+void Collider2D::Impl::RecordVersions() {
+    seenVersions.clear();
+    for (const SceneObject* o = &xform->gameObject(); o; o = o->Parent()) seenVersions.push_back(o->transform().version());
+}
+
 void Collider2D::Impl::SyncFromTransform() {
+    if (xform->gameObject().layer() == seenLayer && HierarchyUnchanged()) return;
     if (PlacementChanged()) {
         Rebuild();
+        RecordVersions();
         return;
     }
     if (const int layer = xform->gameObject().layer(); layer != seenLayer) {
         seenLayer = layer;
         for (b2Fixture* f : fixtures) f->Refilter();
     }
+    RecordVersions();
     if (!ownStatic) return;
     const Vec3 p = WorldPosition(*xform);
     const Quat q = WorldRotation(*xform);

@@ -212,6 +212,9 @@ struct Collider2D::Impl {
     Vec3 seenPosition;                              // own static body: the object's pose
     Quat seenRotation;
     int seenLayer = 0;  // its object's layer when last filtered
+    // Transform versions of its object and every ancestor when last synced: while none moved,
+    // the step's sync has nothing to look at (most colliders never move).
+    std::vector<uint32_t> seenVersions;
 
     b2Body* host() const { return body ? body->body : ownStatic; }
     PhysicsWorld::Impl* World() const { return worldLife.expired() ? nullptr : world; }
@@ -226,6 +229,8 @@ struct Collider2D::Impl {
     /// static body follows the object; its contacts are re-filtered after a layer change.
     void SyncFromTransform();
     void RecordPlacement();
+    bool HierarchyUnchanged() const;
+    void RecordVersions();
 };
 
 namespace physics_detail {

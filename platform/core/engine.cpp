@@ -91,17 +91,20 @@ void Engine::Frame(double realSeconds) {
     if (steps == 8) m.fixedAccumulator = 0;  // far behind: drop the debt rather than spiral
 
     // Start for everything enabled and not yet started, then Update.
-    m.CollectActive(m.pass);
+    m.pass = m.ActiveComponents();
+    // The cheap flags first: most components have started, and most have no per-frame work.
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Awoken(*c) && !LifecycleAccess::Started(*c))
+        if (!LifecycleAccess::Started(*c) && LifecycleAccess::Awoken(*c) && c->isActiveAndEnabled())
             LifecycleAccess::Start(*c);
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Started(*c)) LifecycleAccess::Update(*c);
+        if (LifecycleAccess::HasUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+            LifecycleAccess::Update(*c);
 
     m.ResumeRoutines();
 
     for (Component* c : m.pass)
-        if (c->isActiveAndEnabled() && LifecycleAccess::Started(*c)) LifecycleAccess::LateUpdate(*c);
+        if (LifecycleAccess::HasLateUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+            LifecycleAccess::LateUpdate(*c);
     m.pass.clear();
 
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
@@ -119,8 +122,7 @@ void Engine::Shutdown() {
     Impl& m = *m_Impl;
     if (m.shutDown) return;
     m.shutDown = true;
-    std::vector<Component*> all;
-    m.CollectActive(all);
+    const std::vector<Component*> all = m.ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && LifecycleAccess::Awoken(*c)) LifecycleAccess::Quit(*c);
     for (auto it = m.scenes.rbegin(); it != m.scenes.rend(); ++it) m.UnloadScene(**it);
@@ -128,8 +130,7 @@ void Engine::Shutdown() {
 }
 
 void Engine::SendPause(bool paused) {
-    std::vector<Component*> all;
-    m_Impl->CollectActive(all);
+    const std::vector<Component*> all = m_Impl->ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && LifecycleAccess::Awoken(*c)) LifecycleAccess::Pause(*c, paused);
 }
@@ -149,6 +150,7 @@ Scene* Engine::Impl::ActiveScene() const {
 }
 
 Scene& Engine::Impl::CreateScene(const std::string& path) {
+    detail::StructureChanged();
     scenes.push_back(std::make_unique<Scene>(nextSceneId++, path));
     LifecycleAccess::SetLoaded(*scenes.back(), true);
     return *scenes.back();
@@ -172,8 +174,18 @@ void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     }
 }
 
+const std::vector<Component*>& Engine::Impl::ActiveComponents() {
+    if (!activeValid || activeVersion != detail::t_StructureVersion) {
+        CollectActive(activeCache);
+        activeVersion = detail::t_StructureVersion;
+        activeValid = true;
+    }
+    return activeCache;
+}
+
 void Engine::Impl::Sweep() {
     if (destroyedObjects.empty() && destroyedComponents.empty()) return;
+    detail::StructureChanged();
     // Keep everything alive until every container has let go, then release in one go.
     std::vector<std::shared_ptr<void>> keep;
     for (Component* c : destroyedComponents) {
@@ -304,8 +316,7 @@ void DontDestroyOnLoad(SceneObject& object) {
 }
 
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit) {
-    std::vector<Component*> all;
-    CurrentImpl().CollectActive(all);
+    const std::vector<Component*> all = CurrentImpl().ActiveComponents();
     for (Component* c : all)
         if (c->IsAlive() && !visit(*c)) return;
 }

@@ -15,6 +15,11 @@
 namespace lumen {
 
 namespace detail {
+/// Bumped by everything that can change which components the per-frame pass visits (objects and
+/// components made, destroyed, activated, re-parented, built, swept; scenes added or dropped).
+inline thread_local uint64_t t_StructureVersion = 0;
+inline void StructureChanged() { ++t_StructureVersion; }
+
 struct RoutineState {
     std::coroutine_handle<RoutinePromise> handle;
     Ref<Component> host;
@@ -43,17 +48,33 @@ struct LifecycleAccess {
     static void TriggerExit(Component& c, Collider2D& other);
     static bool Awoken(const Component& c) { return c.m_Awoken; }
     static bool Started(const Component& c) { return c.m_Started; }
+    static bool HasUpdate(const Component& c) { return !c.m_NoUpdate; }
+    static bool HasLateUpdate(const Component& c) { return !c.m_NoLateUpdate; }
     static bool Building(const SceneObject& o) { return o.m_Building; }
-    static void SetBuilding(SceneObject& o, bool b) { o.m_Building = b; }
+    static void SetBuilding(SceneObject& o, bool b) {
+        o.m_Building = b;
+        detail::StructureChanged();
+    }
     static void SetScene(SceneObject& o, Scene* s);
-    static std::vector<std::shared_ptr<SceneObject>>& Roots(Scene& s) { return s.m_Roots; }
+    // The mutable lists: whoever asks for one may change it.
+    static std::vector<std::shared_ptr<SceneObject>>& Roots(Scene& s) {
+        detail::StructureChanged();
+        return s.m_Roots;
+    }
     static void SetLoaded(Scene& s, bool b) { s.m_Loaded = b; }
     static void SetParentRaw(SceneObject& o, SceneObject* p) {
         o.m_Parent = p;
         o.RefreshHierarchy();
+        detail::StructureChanged();
     }
-    static std::vector<std::shared_ptr<SceneObject>>& Children(SceneObject& o) { return o.m_Children; }
-    static std::vector<std::shared_ptr<Component>>& Components(SceneObject& o) { return o.m_Components; }
+    static std::vector<std::shared_ptr<SceneObject>>& Children(SceneObject& o) {
+        detail::StructureChanged();
+        return o.m_Children;
+    }
+    static std::vector<std::shared_ptr<Component>>& Components(SceneObject& o) {
+        detail::StructureChanged();
+        return o.m_Components;
+    }
     static uint32_t Epoch(const Component& c) { return c.m_RoutineEpoch; }
     static void MarkDestroyed(Object& o) { o.MarkDestroyed(); }
 };
@@ -98,8 +119,12 @@ struct Engine::Impl {
     SceneObject* globalRunnerObject = nullptr;
     Component* globalRunner = nullptr;
 
-    // Per-frame pass buffer, reused.
+    // Per-frame pass buffer, reused; and the components of the live active objects in pass
+    // order, collected again only when the scene structure changed.
     std::vector<Component*> pass;
+    std::vector<Component*> activeCache;
+    uint64_t activeVersion = 0;
+    bool activeValid = false;
 
     // Services.
     std::unique_ptr<PreferenceStore> prefs;
@@ -112,6 +137,9 @@ struct Engine::Impl {
     Scene* ActiveScene() const;
     Scene& CreateScene(const std::string& path);
     void CollectActive(std::vector<Component*>& out) const;
+    /// CollectActive's answer, kept between structure changes. Copy it before calling out: a
+    /// callback may change the structure and the list with it.
+    const std::vector<Component*>& ActiveComponents();
     void ProcessSceneOps();
     void RunLoad(PendingSceneOp& op);
     void RunUnload(PendingSceneOp& op);

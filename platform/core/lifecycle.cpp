@@ -78,6 +78,7 @@ void LifecycleAccess::Deactivate(SceneObject& o) {
 
 void LifecycleAccess::DestroyComponent(Component& c) {
     if (!c.IsAlive()) return;
+    detail::StructureChanged();
     ++c.m_RoutineEpoch;
     c.MarkDestroyed();
     if (c.m_EnabledCalled) {
@@ -90,6 +91,7 @@ void LifecycleAccess::DestroyComponent(Component& c) {
 
 void LifecycleAccess::DestroyTree(SceneObject& o) {
     if (!o.IsAlive()) return;
+    detail::StructureChanged();
     o.MarkDestroyed();  // from here on the object reads as gone and gets no further callbacks
     for (size_t i = 0; i < o.m_Components.size(); ++i) {
         std::shared_ptr<Component> c = o.m_Components[i];
@@ -109,6 +111,7 @@ void LifecycleAccess::DestroyTree(SceneObject& o) {
 }
 
 void LifecycleAccess::FinishBuild(SceneObject& root) {
+    detail::StructureChanged();
     root.VisitTree(true, [](SceneObject& o) {
         o.m_Building = false;
         return true;
@@ -132,6 +135,7 @@ void LifecycleAccess::EnableComponent(Component& c, bool enabled) {
 void LifecycleAccess::AttachComponent(SceneObject& o, std::shared_ptr<Component> c) {
     c->m_Object = &o;
     Component& ref = *c;
+    detail::StructureChanged();
     o.m_Components.push_back(std::move(c));
     if (!o.IsAlive()) {
         log::Error("AddComponent on a destroyed object: ", o.name());
@@ -178,7 +182,7 @@ namespace {
 template <class F>
 void ForEachEnabled(SceneObject& o, F&& f) {
     if (!o.IsAlive() || !o.activeInHierarchy()) return;
-    const auto& comps = LifecycleAccess::Components(o);
+    const auto& comps = o.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         std::shared_ptr<Component> c = comps[i];
         if (c->IsAlive() && c->enabled() && LifecycleAccess::Awoken(*c)) f(*c);

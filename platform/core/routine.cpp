@@ -101,6 +101,35 @@ bool Ready(const detail::Wait& w, const Engine::Impl& m) {
     return true;
 }
 
+}  // namespace
+
+double Engine::SecondsUntilWork(double cap) const {
+    const Impl& m = *m_Impl;
+    if (!m.sceneOps.empty()) return 0;
+    for (const auto& s : m_Systems)
+        if (s->WantsFrame()) return 0;
+    double wait = cap;
+    const double scale = m.timeScale;
+    for (const auto& s : m.routines) {
+        if (s->done || !s->handle) continue;
+        const detail::Wait& w = s->handle.promise().wait;
+        switch (w.kind) {
+        case detail::WaitKind::None:
+        case detail::WaitKind::NextFrame: return 0;
+        case detail::WaitKind::GameTime:
+            // Game time stands still at scale 0: only something else can end that wait.
+            if (scale > 0) wait = std::min(wait, (w.until - m.gameTime) / scale);
+            break;
+        case detail::WaitKind::RealTime: wait = std::min(wait, w.until - m.realTime); break;
+        case detail::WaitKind::Until:
+        case detail::WaitKind::Routine: break;
+        }
+    }
+    return std::max(wait, 0.0);
+}
+
+namespace {
+
 RoutineHandle Launch(Component& host, Routine routine) {
     auto state = std::make_shared<detail::RoutineState>();
     state->handle = routine.Release();

@@ -77,11 +77,11 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-    m_LocalPosition = m_Owner.m_Parent ? m_Owner.m_Parent->transform().InverseTransformPoint(world) : world;
+    Assign(m_LocalPosition, m_Owner.m_Parent ? m_Owner.m_Parent->transform().InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-    m_LocalRotation = m_Owner.m_Parent ? m_Owner.m_Parent->transform().rotation().Inverse() * world : world;
+    Assign(m_LocalRotation, m_Owner.m_Parent ? m_Owner.m_Parent->transform().rotation().Inverse() * world : world);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -113,6 +113,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         return;
     }
     self.m_Parent = target;
+    ++m_Version;
+    detail::StructureChanged();
     if (target) {
         target->m_Children.push_back(std::move(holder));
         LifecycleAccess::SetScene(self, target->m_Scene);
@@ -125,7 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 parentScale = target ? target->transform().lossyScale() : Vec3::One();
-        m_LocalScale = SafeDivide(worldScale, parentScale);
+        Assign(m_LocalScale, SafeDivide(worldScale, parentScale));
     }
     self.RefreshHierarchy();
     const bool nowActive = self.activeInHierarchy();
@@ -153,6 +155,7 @@ void SceneObject::SetActive(bool active) {
     }
     const bool parentActive = !m_Parent || m_Parent->activeInHierarchy();
     m_ActiveSelf = active;
+    detail::StructureChanged();
     RefreshHierarchy();
     if (m_Building || !parentActive) return;
     if (active) LifecycleAccess::Activate(*this);

@@ -91,7 +91,8 @@ void Engine::Impl::RunLoad(PendingSceneOp& op) {
         log::Error("Scene \"", op.path, "\" failed to load: ", error);
         op.op->failed = true;
         op.op->error = error;
-        std::erase_if(scenes, [&](auto& s) { return s.get() == &scene; });
+        detail::StructureChanged();
+    std::erase_if(scenes, [&](auto& s) { return s.get() == &scene; });
     }
     op.op->isDone = true;
 }
@@ -131,9 +132,10 @@ void Engine::Impl::ProcessSceneOps() {
     }
     // Unloaded scenes leave the list once their objects are swept (end of this frame is fine:
     // handles already read invalid because the scene is marked unloaded).
-    std::erase_if(scenes, [&](auto& s) {
+    const size_t dropped = std::erase_if(scenes, [&](auto& s) {
         return s.get() != scenes.front().get() && !s->isLoaded() && s->roots().empty();
     });
+    if (dropped) detail::StructureChanged();
 }
 
 namespace scenes {

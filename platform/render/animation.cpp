@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/time.h"
 
@@ -12,6 +13,15 @@ namespace lumen {
 
 namespace {
 constexpr int kMaxLoopPassesPerFrame = 64;
+
+bool Presenting() {
+    const Engine* e = Engine::CurrentOrNull();
+    return !e || e->options().presentation;
+}
+
+bool CarriesPhysics(const SceneObject& o) {
+    return o.GetComponentInChildren<Collider2D>(true) || o.GetComponentInChildren<Body2D>(true);
+}
 
 std::vector<AnimKey> Scalars(const std::vector<std::pair<float, float>>& in) {
     std::vector<AnimKey> keys;
@@ -66,6 +76,7 @@ void AnimationController::AddState(AnimState state) {
         return;
     }
     if (m_Default.empty()) m_Default = state.name;
+    m_MattersUnseen = -1;
     for (AnimState& s : m_States)
         if (s.name == state.name) {
             s = std::move(state);
@@ -171,18 +182,27 @@ SceneObject* AnimationController::Resolve(const std::string& path) const {
     return o;
 }
 
-AnimationController::Binding* AnimationController::Bind(const std::string& path, AnimProperty property) {
-    for (Binding& b : m_Bindings)
+void AnimationController::Retarget(Binding& b, SceneObject* target) {
+    b.target = target;
+    b.physical = target && CarriesPhysics(*target);
+    b.sprite = target ? target->GetComponent<SpriteRenderer>() : nullptr;
+    b.text = target ? target->GetComponent<TextMesh>() : nullptr;
+}
+
+int AnimationController::BindIndex(const std::string& path, AnimProperty property) {
+    for (size_t i = 0; i < m_Bindings.size(); ++i) {
+        Binding& b = m_Bindings[i];
         if (b.path == path && b.property == property) {
-            if (!b.target) b.target = Resolve(path);
-            return b.target ? &b : nullptr;
+            if (!b.target) Retarget(b, Resolve(path));
+            return int(i);
         }
+    }
     SceneObject* o = Resolve(path);
     if (!o) {
         log::Error("Animation target not found: ", gameObject().name(), "/", path);
         // Remember the miss so the error is not repeated every frame.
-        m_Bindings.push_back({path, property, nullptr, {}});
-        return nullptr;
+        m_Bindings.push_back({path, property, nullptr, {}, false, nullptr, nullptr});
+        return int(m_Bindings.size() - 1);
     }
     Vec3 rest;
     const Transform& t = o->transform();
@@ -196,16 +216,35 @@ AnimationController::Binding* AnimationController::Bind(const std::string& path,
         else rest = {1, 0, 0};
         break;
     }
-    m_Bindings.push_back({path, property, o, rest});
-    return &m_Bindings.back();
+    m_Bindings.push_back({path, property, nullptr, rest, false, nullptr, nullptr});
+    Retarget(m_Bindings.back(), o);
+    return int(m_Bindings.size() - 1);
 }
 
-void AnimationController::ApplyPose(const AnimationClip& clip, float t) {
-    for (const AnimTrack& track : clip.tracks) {
-        if (track.keys.empty()) continue;
-        Binding* b = Bind(track.path, track.property);
-        SceneObject* o = b ? b->target.get() : nullptr;
-        if (!o) continue;
+AnimationController::Binding* AnimationController::Bind(const std::string& path, AnimProperty property) {
+    Binding& b = m_Bindings[size_t(BindIndex(path, property))];
+    return b.target ? &b : nullptr;
+}
+
+const std::vector<int>& AnimationController::TrackBindings(const std::shared_ptr<const AnimationClip>& clip) {
+    for (const auto& [c, indices] : m_TrackBindings)
+        if (c == clip) return indices;
+    std::vector<int> indices;
+    for (const AnimTrack& t : clip->tracks) indices.push_back(t.keys.empty() ? -1 : BindIndex(t.path, t.property));
+    m_TrackBindings.emplace_back(clip, std::move(indices));
+    return m_TrackBindings.back().second;
+}
+
+void AnimationController::ApplyPose(const std::shared_ptr<const AnimationClip>& clip, float t) {
+    const bool presenting = Presenting();
+    const std::vector<int>& bindings = TrackBindings(clip);
+    for (size_t i = 0; i < clip->tracks.size(); ++i) {
+        if (bindings[i] < 0) continue;
+        Binding& b = m_Bindings[size_t(bindings[i])];
+        if (!b.target) Retarget(b, Resolve(b.path));
+        SceneObject* o = b.target.get();
+        if (!o || (!presenting && !b.physical)) continue;
+        const AnimTrack& track = clip->tracks[i];
         const Vec3 v = track.Sample(t);
         Transform& tr = o->transform();
         switch (track.property) {
@@ -217,8 +256,9 @@ void AnimationController::ApplyPose(const AnimationClip& clip, float t) {
             break;
         }
         case AnimProperty::Alpha:
-            if (auto* sr = o->GetComponent<SpriteRenderer>()) sr->SetColor(sr->color().WithAlpha(v.x));
-            if (auto* tm = o->GetComponent<TextMesh>()) tm->SetColor(tm->color().WithAlpha(v.x));
+            if (!b.sprite && !b.text) Retarget(b, o);  // renderers added since it was bound
+            if (SpriteRenderer* sr = b.sprite.get()) sr->SetColor(sr->color().WithAlpha(v.x));
+            if (TextMesh* tm = b.text.get()) tm->SetColor(tm->color().WithAlpha(v.x));
             break;
         }
     }
@@ -273,7 +313,27 @@ bool AnimationController::TryTransition() {
     return false;
 }
 
+bool AnimationController::MattersUnseen() {
+    if (m_MattersUnseen < 0) {
+        bool matters = false;
+        for (const AnimState& s : m_States) {
+            if (!s.clip) continue;
+            if (!s.clip->events.empty()) matters = true;
+            for (const int i : TrackBindings(s.clip)) {
+                if (i < 0) continue;
+                const Binding& b = m_Bindings[size_t(i)];
+                // A target that is not there yet may carry physics when it comes.
+                if (!b.target || b.physical) matters = true;
+            }
+        }
+        m_MattersUnseen = matters ? 1 : 0;
+    }
+    return m_MattersUnseen == 1;
+}
+
 void AnimationController::Advance(float dt) {
+    // Unseen, a controller of sprites alone changes nothing anyone reads: its graph stands still.
+    if (!Presenting() && !MattersUnseen()) return;
     if (m_Current.empty()) {
         if (m_Default.empty()) return;
         Rebind();
@@ -292,7 +352,7 @@ void AnimationController::Advance(float dt) {
     }
     const float duration = clip->Duration();
     if (clip->loop && duration > 0) {
-        ApplyPose(*clip, std::fmod(m_Time, duration));
+        ApplyPose(clip, std::fmod(m_Time, duration));
         const std::string entered = m_Current;
         int pass = int(std::floor(from / duration));
         const int last = std::min(int(std::floor(m_Time / duration)), pass + kMaxLoopPassesPerFrame);
@@ -303,7 +363,7 @@ void AnimationController::Advance(float dt) {
             m_FreshState = false;
         }
     } else {
-        ApplyPose(*clip, std::min(m_Time, duration));
+        ApplyPose(clip, std::min(m_Time, duration));
         if (from <= duration) FireEvents(*clip, from, std::min(m_Time, duration));
     }
     if (IsAlive()) m_FreshState = false;

@@ -19,6 +19,7 @@ struct AudioBackend {
     static AudioBackend& Get();
 
     bool open = false;
+    bool failed = false;  // the last open failed
     bool sdlAudioInit = false;
     float listenerVolume = 1.0f;
     std::string assetsDir;

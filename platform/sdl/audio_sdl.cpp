@@ -30,6 +30,7 @@ AudioBackend& AudioBackend::Get() {
 
 bool AudioBackend::Open() {
     if (open) return true;
+    failed = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         return false;
@@ -49,6 +50,7 @@ bool AudioBackend::Open() {
     voiceTaken.assign(kVoiceChannels, false);
     Mix_MasterVolume(static_cast<int>(std::lround(listenerVolume * MIX_MAX_VOLUME)));
     open = true;
+    failed = false;
 
     static bool exitHandler = false;
     if (!exitHandler) {
@@ -216,6 +218,7 @@ namespace audio {
 bool Open() { return detail::AudioBackend::Get().Open(); }
 void Close() { detail::AudioBackend::Get().Close(); }
 bool IsOpen() { return detail::AudioBackend::Get().open; }
+bool OpenFailed() { return detail::AudioBackend::Get().failed; }
 }  // namespace audio
 
 }  // namespace lumen

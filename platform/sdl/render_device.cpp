@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -38,9 +40,50 @@ struct RenderDevice::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
     std::unordered_map<uint64_t, SDL_Texture*> textures;
+    // Software renderer: sprites already stretched to a size they are drawn at (see DrawSprite).
+    struct SizeKey {
+        uint64_t sprite;
+        int w, h;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct SizeKeyHash {
+        size_t operator()(const SizeKey& k) const { return size_t(k.sprite * 0x9e3779b97f4a7c15ull) ^ size_t(k.w) << 1 ^ size_t(k.h) << 17; }
+    };
+    std::unordered_map<SizeKey, SDL_Texture*, SizeKeyHash> stretched;
     std::vector<SDL_Rect> clips;
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SoftShapes> soft;  // set for the software renderer
+
+    // While fingerprinting, drawing calls only fold their arguments into `print` (FNV-1a).
+    bool fingerprinting = false;
+    uint64_t print = 0;
+    void Mix(const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) print = (print ^ b[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    void MixValue(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Mix(&v, sizeof v);
+    }
+    void MixValue(std::string_view text) {
+        MixValue(text.size());
+        Mix(text.data(), text.size());
+    }
+    template <class... A>
+    bool Noted(int op, const A&... args) {
+        if (!fingerprinting) return false;
+        MixValue(op);
+        (MixValue(args), ...);
+        return true;
+    }
+    void NoteArrays(int op, const Vec2* points, const float* widths, const Color* colors, int count, float w0, float w1,
+                    Color c0, Color c1) {
+        Noted(op, count, w0, w1, c0, c1);
+        for (int i = 0; points && i < count; ++i) MixValue(points[i]);
+        for (int i = 0; widths && i < count; ++i) MixValue(widths[i]);
+        for (int i = 0; colors && i < count; ++i) MixValue(colors[i]);
+    }
 
     void SyncClip() {
         if (soft) soft->SetClip(clips.empty() ? SDL_Rect{0, 0, 0, 0} : clips.back());
@@ -142,6 +185,7 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer) : m_Impl(std::make_unique<Imp
 
 RenderDevice::~RenderDevice() {
     for (auto& [id, tex] : m_Impl->textures) SDL_DestroyTexture(tex);
+    for (auto& [key, tex] : m_Impl->stretched) SDL_DestroyTexture(tex);
     m_Impl->text.reset();
     m_Impl->soft.reset();
     if (t_Current == this) t_Current = m_Impl->previous;
@@ -151,6 +195,7 @@ RenderDevice* RenderDevice::Current() { return t_Current; }
 SDL_Renderer* RenderDevice::renderer() const { return m_Impl->renderer; }
 
 void RenderDevice::FillRect(SDL_FRect r, Color c) {
+    if (m_Impl->Noted(1, r, c)) return;
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_Impl->renderer, s.r, s.g, s.b, s.a);
@@ -179,6 +224,7 @@ void RoundedContour(SDL_FRect r, float radius, std::vector<Vec2>& pts, std::vect
 }  // namespace
 
 void RenderDevice::FillRoundedRect(SDL_FRect r, float radius, Color c) {
+    if (m_Impl->Noted(2, r, radius, c)) return;
     if (r.w <= 0 || r.h <= 0) return;
     if (m_Impl->soft) return m_Impl->soft->RoundedRect(r, radius, c);
     std::vector<Vec2> pts, normals;
@@ -189,6 +235,7 @@ void RenderDevice::FillRoundedRect(SDL_FRect r, float radius, Color c) {
 }
 
 void RenderDevice::StrokeRoundedRect(SDL_FRect r, float radius, float width, Color c) {
+    if (m_Impl->Noted(3, r, radius, width, c)) return;
     if (r.w <= 0 || r.h <= 0 || width <= 0) return;
     width = std::min(width, std::min(r.w, r.h) * 0.5f);
     if (m_Impl->soft) return m_Impl->soft->RoundedRectStroke(r, radius, width, c);
@@ -204,6 +251,7 @@ void RenderDevice::StrokeRoundedRect(SDL_FRect r, float radius, float width, Col
 }
 
 void RenderDevice::FillCircle(Vec2 center, float radius, Color c) {
+    if (m_Impl->Noted(4, center, radius, c)) return;
     if (radius <= 0) return;
     if (m_Impl->soft) return m_Impl->soft->Disc(center, radius, c);
     const int n = SegmentsFor(radius);
@@ -224,6 +272,7 @@ void RenderDevice::StrokeCircle(Vec2 center, float radius, float width, Color c)
 }
 
 void RenderDevice::StrokeArc(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c) {
+    if (m_Impl->Noted(5, center, radius, width, startDeg, sweepDeg, c)) return;
     if (radius <= 0 || width <= 0 || sweepDeg == 0) return;
     sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
     if (m_Impl->soft) return m_Impl->soft->Arc(center, radius, width, startDeg, sweepDeg, c);
@@ -249,6 +298,7 @@ void RenderDevice::StrokeArc(Vec2 center, float radius, float width, float start
 }
 
 void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
+    if (m_Impl->Noted(6, a, b, width, ca, cb)) return;
     Vec2 d = (b - a).Normalized();
     if (d.SqrLength() == 0 || width <= 0) return;
     if (m_Impl->soft) return m_Impl->soft->Line(a, b, width, ca, cb);
@@ -261,6 +311,7 @@ void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
 }
 
 void RenderDevice::DrawPolyline(const Vec2* points, int count, float width0, float width1, Color c0, Color c1) {
+    if (m_Impl->fingerprinting) return m_Impl->NoteArrays(7, points, nullptr, nullptr, count, width0, width1, c0, c1);
     if (!points || count < 2) return;
     std::vector<float> lengths(static_cast<size_t>(count), 0.0f);
     for (int i = 1; i < count; ++i) lengths[size_t(i)] = lengths[size_t(i - 1)] + Vec2::Distance(points[i - 1], points[i]);
@@ -276,6 +327,7 @@ void RenderDevice::DrawPolyline(const Vec2* points, int count, float width0, flo
 }
 
 void RenderDevice::DrawPolyline(const Vec2* points, const float* widths, const Color* colors, int count) {
+    if (m_Impl->fingerprinting) return m_Impl->NoteArrays(8, points, widths, colors, count, 0.0f, 0.0f, Color{}, Color{});
     if (!points || !widths || !colors || count < 1) return;
     // Drop repeated points: they have no direction.
     std::vector<int> keep;
@@ -353,10 +405,57 @@ SDL_Texture* RenderDevice::TextureOf(const Sprite& sprite) {
     return tex;
 }
 
+SDL_Texture* RenderDevice::StretchedOf(const Sprite& sprite, int w, int h) {
+    const Impl::SizeKey key{sprite.id(), w, h};
+    if (auto it = m_Impl->stretched.find(key); it != m_Impl->stretched.end()) return it->second;
+    if (m_Impl->stretched.size() >= kMaxSpriteTextures) {
+        for (auto& [k, tex] : m_Impl->stretched) SDL_DestroyTexture(tex);
+        m_Impl->stretched.clear();
+    }
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(sprite.pixels().data()), sprite.width(),
+                                                          sprite.height(), 32, sprite.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* tex = nullptr;
+    SDL_Rect all{0, 0, sprite.width(), sprite.height()};
+    if (src && out && SDL_SoftStretchLinear(src, &all, out, nullptr) == 0) {
+        tex = SDL_CreateTexture(m_Impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (tex) {
+            SDL_UpdateTexture(tex, nullptr, out->pixels, out->pitch);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (src) SDL_FreeSurface(src);
+    if (out) SDL_FreeSurface(out);
+    m_Impl->stretched.emplace(key, tex);  // a failure is remembered too: the plain path then
+    return tex;
+}
+
 void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint, bool flipX, bool flipY) {
+    if (m_Impl->Noted(9, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex || dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = ToSdl(tint);
+    if (m_Impl->soft && angleDeg == 0 && !flipX && !flipY) {
+        // SDL's software renderer draws an upright, unflipped sprite by stretching it (bilinear)
+        // into a scratch image of the whole-pixel size it lands at, then blending that 1:1. Kept
+        // stretched, the sprite blends just the same pixels without the stretch every frame, as
+        // long as nothing of it is clipped (clipping would stretch a part).
+        const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_GetRendererOutputSize(m_Impl->renderer, &bounds.w, &bounds.h);
+        if (!m_Impl->clips.empty()) SDL_IntersectRect(&bounds, &m_Impl->clips.back(), &bounds);
+        const bool inside = at.x >= bounds.x && at.y >= bounds.y && at.x + at.w <= bounds.x + bounds.w &&
+                            at.y + at.h <= bounds.y + bounds.h;
+        const bool stretches = at.w != sprite.width() || at.h != sprite.height();
+        if (inside && stretches && at.w > 0 && at.h > 0) {
+            if (SDL_Texture* pre = StretchedOf(sprite, at.w, at.h)) {
+                SDL_SetTextureColorMod(pre, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(pre, c.a);
+                SDL_RenderCopy(m_Impl->renderer, pre, nullptr, &at);
+                return;
+            }
+        }
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -364,6 +463,7 @@ void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDe
 }
 
 void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], Color tint) {
+    if (m_Impl->Noted(10, sprite.id(), corners[0], corners[1], corners[2], corners[3], tint)) return;
     if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, false, 0);
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex) return;
@@ -380,6 +480,7 @@ void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], C
 }
 
 void RenderDevice::DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint) {
+    if (m_Impl->Noted(11, sprite.id(), corners[0], corners[1], corners[2], corners[3], sweepDeg, tint)) return;
     if (sweepDeg == 0) return;
     sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
     if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, true, sweepDeg);
@@ -428,6 +529,7 @@ void RenderDevice::DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], fl
 }
 
 void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FRect box, TextAlign align, bool bold) {
+    if (m_Impl->Noted(12, utf8, sizePx, c, box, align, bold)) return;
     const int size = std::clamp(int(std::lround(sizePx)), 1, 512);
     TextCache::Entry e = m_Impl->text->Get(utf8, size, bold, int(align));
     if (!e.texture) return;
@@ -444,6 +546,7 @@ void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FR
 
 void RenderDevice::DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
                                  TextAlign align, bool bold, bool wrap, float scale) {
+    if (m_Impl->Noted(15, utf8, maxSizePx, minSizePx, c, box, align, bold, wrap, scale)) return;
     const int boxW = int(std::floor(box.w)), boxH = int(std::floor(box.h));
     if (utf8.empty() || boxW <= 0 || boxH <= 0 || !(scale > 0)) return;
     const int maxSize = std::clamp(int(std::lround(maxSizePx / scale)), 1, 512);
@@ -480,6 +583,7 @@ Vec2 RenderDevice::MeasureText(std::string_view utf8, float sizePx, bool bold) {
 }
 
 void RenderDevice::PushClip(SDL_FRect r) {
+    m_Impl->Noted(13, r);  // and kept: the clip stack stays balanced
     SDL_Rect rect{int(std::floor(r.x)), int(std::floor(r.y)), 0, 0};
     rect.w = std::max(0, int(std::ceil(r.x + r.w)) - rect.x);
     rect.h = std::max(0, int(std::ceil(r.y + r.h)) - rect.y);
@@ -495,6 +599,22 @@ void RenderDevice::PushClip(SDL_FRect r) {
     SDL_RenderSetClipRect(m_Impl->renderer, &rect);
 }
 
+void RenderDevice::BeginFingerprint() {
+    m_Impl->fingerprinting = true;
+    m_Impl->print = 0xcbf29ce484222325ull;
+}
+
+bool RenderDevice::fingerprinting() const { return m_Impl->fingerprinting; }
+
+uint64_t RenderDevice::EndFingerprint() {
+    m_Impl->fingerprinting = false;
+    return m_Impl->print;
+}
+
+void RenderDevice::NoteInFingerprint(uint64_t value) {
+    if (m_Impl->fingerprinting) m_Impl->MixValue(value);
+}
+
 void RenderDevice::BeginFrame() {
     m_Impl->clips.clear();
     m_Impl->SyncClip();
@@ -503,6 +623,7 @@ void RenderDevice::BeginFrame() {
 }
 
 void RenderDevice::PopClip() {
+    m_Impl->Noted(14);
     if (m_Impl->clips.empty()) {
         log::Error("PopClip without a matching PushClip");
         return;

@@ -64,8 +64,22 @@ public:
     /// Start of a frame: no clip, blending on.
     void BeginFrame();
 
+    /// Between these two calls nothing is drawn: each drawing call only adds what it would draw
+    /// to a fingerprint, which EndFingerprint returns. Equal fingerprints draw equal frames, so
+    /// a frame whose fingerprint matches the one on screen need not be drawn again.
+    void BeginFingerprint();
+    uint64_t EndFingerprint();
+    bool fingerprinting() const;
+    /// Adds something else that decides the picture (a clear colour) while fingerprinting.
+    void NoteInFingerprint(uint64_t value);
+
     /// The texture of a sprite on this renderer (made on first use, kept while the sprite lives).
     SDL_Texture* TextureOf(const Sprite& sprite);
+
+private:
+    SDL_Texture* StretchedOf(const Sprite& sprite, int w, int h);
+
+public:
 
     struct Impl;
 

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +13,10 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render2d.h"
+#include "platform/sandbox/sandbox.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/render_device.h"
+#include "platform/sdl/static_layer_cache.h"
 #include "platform/sdl/world_renderer.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -22,6 +26,9 @@ namespace lumen {
 namespace {
 constexpr int kW = int(Input::kScreenWidth), kH = int(Input::kScreenHeight);
 constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
+// A still screen looks again this often for work nobody announced (a polled condition, a
+// countdown drawn by some Update).
+constexpr double kIdleWakeSeconds = 0.1;
 }  // namespace
 
 struct VideoSystem::Impl {
@@ -33,6 +40,7 @@ struct VideoSystem::Impl {
     SDL_Texture* frame = nullptr;
     size_t failedShots = 0;
     std::unique_ptr<sdl::RenderDevice> device;
+    std::unique_ptr<sdl::StaticLayerCache> stillLayers;
     struct Shot {
         double time;
         std::string file;
@@ -40,8 +48,19 @@ struct VideoSystem::Impl {
     std::vector<Shot> shots;
     bool paused = false;
 
+    // What is on screen: the fingerprint of the last frame drawn. A frame that would draw the
+    // same is not drawn again (see RenderDevice::BeginFingerprint).
+    uint64_t shownPrint = 0;
+    bool shownValid = false;
+    bool drewLastFrame = false;
+    bool eventsLastFrame = false;
+    long framesDrawn = 0;
+
     bool OpenWindowed();
     bool OpenHeadless();
+    Color Background() const;
+    void DrawPasses();
+    uint64_t Fingerprint();
     void DrawFrame();
     std::vector<uint8_t> ReadPixels();
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
@@ -50,6 +69,7 @@ struct VideoSystem::Impl {
 };
 
 bool VideoSystem::Impl::CreateTargets() {
+    stillLayers.reset();
     device.reset();
     if (frame) SDL_DestroyTexture(frame);
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
@@ -59,6 +79,8 @@ bool VideoSystem::Impl::CreateTargets() {
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
+    if (options.cacheStillLayers)
+        stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
 }
 
@@ -125,17 +147,36 @@ void VideoSystem::Impl::SetPaused(bool p) {
     if (Engine* e = Engine::CurrentOrNull()) e->SendPause(p);
 }
 
-void VideoSystem::Impl::DrawFrame() {
-    SDL_SetRenderTarget(renderer, frame);
-    device->BeginFrame();
-    Color bg = kNoCameraBackground;
-    if (Camera* cam = Camera::Main()) bg = cam->backgroundColor();
-    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
-    SDL_RenderClear(renderer);
-    dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device); });
+Color VideoSystem::Impl::Background() const {
+    if (Camera* cam = Camera::Main()) return cam->backgroundColor();
+    return kNoCameraBackground;
+}
+
+void VideoSystem::Impl::DrawPasses() {
+    const Color bg = Background();
+    dispatch::Guarded("world rendering", [&] { sdl::DrawWorld(*device, stillLayers.get(), bg); });
     device->BeginFrame();  // a clip left open by the world must not cut the overlay
     render::DrawOverlay();
     device->BeginFrame();
+}
+
+uint64_t VideoSystem::Impl::Fingerprint() {
+    device->BeginFrame();
+    device->BeginFingerprint();
+    const Color bg = Background();
+    device->NoteInFingerprint((uint64_t(Uint8(bg.r * 255)) << 16) | (uint64_t(Uint8(bg.g * 255)) << 8) | Uint8(bg.b * 255));
+    DrawPasses();
+    return device->EndFingerprint();
+}
+
+void VideoSystem::Impl::DrawFrame() {
+    SDL_SetRenderTarget(renderer, frame);
+    device->BeginFrame();
+    const Color bg = Background();
+    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
+    SDL_RenderClear(renderer);
+    DrawPasses();
+    ++framesDrawn;
 }
 
 std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
@@ -201,6 +242,7 @@ VideoSystem::VideoSystem(VideoOptions options) : m_Impl(std::make_unique<Impl>()
 
 VideoSystem::~VideoSystem() {
     Impl& m = *m_Impl;
+    m.stillLayers.reset();
     m.device.reset();
     if (m.frame) SDL_DestroyTexture(m.frame);
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
@@ -215,14 +257,26 @@ VideoSystem* VideoSystem::Find() {
 }
 
 bool VideoSystem::ready() const { return m_Impl->device != nullptr; }
+bool VideoSystem::drewLastFrame() const { return m_Impl->drewLastFrame; }
+bool VideoSystem::eventsLastFrame() const { return m_Impl->eventsLastFrame; }
+long VideoSystem::framesDrawn() const { return m_Impl->framesDrawn; }
+
+void WakeFrameLoop() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
 const VideoOptions& VideoSystem::options() const { return m_Impl->options; }
 size_t VideoSystem::pendingScreenshots() const { return m_Impl->shots.size(); }
 size_t VideoSystem::failedScreenshots() const { return m_Impl->failedShots; }
 
 void VideoSystem::BeginFrame() {
+    m_Impl->eventsLastFrame = false;
     if (!m_Impl->videoInit) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        m_Impl->eventsLastFrame = true;
         switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_KEYDOWN:
@@ -235,8 +289,12 @@ void VideoSystem::BeginFrame() {
             // Every texture is gone (a lost graphics context, e.g. on Android): make them again.
             log::Info("Graphics device reset: textures are made again");
             m_Impl->CreateTargets();
+            m_Impl->shownValid = false;
             break;
+        case SDL_RENDER_TARGETS_RESET: m_Impl->shownValid = false; break;
         case SDL_WINDOWEVENT:
+            // Shown, exposed, resized, restored...: whatever was on screen may be gone.
+            m_Impl->shownValid = false;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_Impl->SetPaused(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_Impl->SetPaused(false);
             // Resizes need nothing here: the logical size keeps the letterbox fitted.
@@ -260,8 +318,19 @@ void VideoSystem::Render() {
     auto due = [&](const Impl::Shot& s) { return s.time <= now + 1e-4; };
     const bool anyDue = std::any_of(m.shots.begin(), m.shots.end(), due);
     const bool windowed = !m.options.headless && m.window;
+    m.drewLastFrame = false;
     if (!windowed && !anyDue && !m.options.renderEveryFrame) return;
+    if (!anyDue && m.options.onlyChangedFrames) {
+        // A still screen costs a walk over what would be drawn, not a raster and a present.
+        const uint64_t print = m.Fingerprint();
+        if (m.shownValid && print == m.shownPrint) return;
+        m.shownPrint = print;
+        m.shownValid = true;
+    } else {
+        m.shownValid = false;
+    }
     m.DrawFrame();
+    m.drewLastFrame = true;
     if (anyDue) {
         const std::vector<uint8_t> pixels = m.ReadPixels();
         for (const auto& s : m.shots)
@@ -297,26 +366,38 @@ void RequestScreenshot(double gameTime, std::string file) {
     else log::Error("Cannot take a screenshot without a video system: ", file);
 }
 
-void RunWindowed(Engine& engine) {
+void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
     const double freq = double(SDL_GetPerformanceFrequency());
     auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
+    const VideoSystem* video = engine.GetSystem<VideoSystem>();
     double last = now();
     double deadline = last;
+    const double end = last + realSeconds.value_or(0);
     while (!Application::QuitRequested()) {
         const double start = now();
         const double dt = std::min(start - last, 0.25);
         last = start;
         engine.Frame(dt);
+        if (realSeconds && now() >= end) break;
         const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         const double period = 1.0 / fps;
+        // An overlay of the outside-service stand-ins on screen, or an answer of theirs on its
+        // way, keeps the loop awake.
+        const bool still = video && !video->drewLastFrame() && !video->eventsLastFrame() && !sandbox::Busy();
+        const double untilWork = engine.SecondsUntilWork(kIdleWakeSeconds);
+        if (still && untilWork >= period) {
+            // Nothing changed on screen, no input, no routine due: sleep until an event comes
+            // or the next timed wake. The first frame after it starts a new cadence.
+            SDL_WaitEventTimeout(nullptr, int(std::ceil(untilWork * 1000.0)));
+            deadline = now();
+            continue;
+        }
         // Aim at a steady cadence; after a long stall start afresh instead of racing to catch up.
         deadline += period;
         if (now() > deadline + period) deadline = now();
-        // Vsync may or may not have waited already: sleep most of what is left, spin the rest.
-        double wait = deadline - now();
-        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.0015) * 1000.0));
-        while (now() < deadline) {
-        }
+        // Vsync may have waited already; sleep the rest (a millisecond late at worst, never a spin).
+        const double wait = deadline - now();
+        if (wait > 0) SDL_Delay(Uint32(std::ceil(wait * 1000.0)));
     }
 }
 

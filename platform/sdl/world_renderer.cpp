@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/render2d.h"
+#include "platform/sdl/static_layer_cache.h"
 
 namespace lumen::sdl {
 
@@ -156,13 +157,18 @@ void DrawTextMesh(RenderDevice& dev, const View& view, TextMesh& tm) {
 
 }  // namespace
 
-void DrawWorld(RenderDevice& device) {
+void DrawWorld(RenderDevice& device, StaticLayerCache* cache, Color clear) {
     const View view = MakeView();
-    for (Renderer2D* r : render::CollectInDrawOrder()) {
+    const std::vector<Renderer2D*> items = render::CollectInDrawOrder();
+    auto draw = [&](size_t i) {
+        Renderer2D* r = items[i];
         if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) DrawSpriteRenderer(device, view, *sr);
         else if (auto* lr = dynamic_cast<LineRenderer*>(r)) DrawLineRenderer(device, view, *lr);
         else if (auto* tm = dynamic_cast<TextMesh*>(r)) DrawTextMesh(device, view, *tm);
-    }
+    };
+    size_t first = 0;
+    if (cache && !device.fingerprinting()) first = cache->DrawLeading(device, items.size(), clear, draw);
+    for (size_t i = first; i < items.size(); ++i) draw(i);
 }
 
 }  // namespace lumen::sdl

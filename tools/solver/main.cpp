@@ -1,4 +1,5 @@
 // lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report] [--release T] [--suggest-tips]
+//             [--adaptive]
 // Fires one shot per angle on each level, with the game's own code, and reports which win.
 // Exit: 0 every level has a winning angle, 1 some level has none, 2 bad arguments or files.
 #include <unistd.h>
@@ -26,6 +27,7 @@ struct Args {
     bool json = false;
     bool suggestTips = false;
     bool report = false;
+    bool adaptive = false;
     std::vector<double> releases;
 };
 
@@ -93,13 +95,15 @@ int main(int argc, char** argv) {
             args.report = true;
         } else if (a == "--suggest-tips") {
             args.suggestTips = true;
+        } else if (a == "--adaptive") {
+            args.adaptive = true;
         } else if (a.rfind("--", 0) == 0) {
             return Fail("unknown argument: " + a);
         } else {
             args.files.push_back(a);
         }
     }
-    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report])");
+    if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report] [--adaptive])");
 
     std::vector<levels::LevelData> loaded;
     for (const auto& f : args.files) {
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
         opt.step = args.step;
         opt.threads = args.threads;
         opt.releases = args.releases;
+        opt.adaptive = args.adaptive;
         if (tty)
             opt.progress = [&level](size_t done, size_t total) {
                 const int width = 30;
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
         j["bestAngle"] = r.bestAngle ? nlohmann::ordered_json(*r.bestAngle) : nlohmann::ordered_json(nullptr);
         j["seconds"] = r.seconds;
         j["shotsPerSecond"] = r.shotsPerSecond;
+        j["shots"] = r.shots;
         if (args.suggestTips && robust)
             j["suggestedTip"] = "Aim at " + ShootReference::FormatAngle(*robust) + " on the readout.";
         report.push_back(j);
@@ -169,7 +175,7 @@ int main(int argc, char** argv) {
                                                   : "");
             std::printf("  win fraction %.4f", r.winFraction);
             if (r.bestAngle) std::printf(", best angle %s deg", Degrees(*r.bestAngle).c_str());
-            std::printf("\n  %.2f s, %.0f shots/s\n", r.seconds, r.shotsPerSecond);
+            std::printf("\n  %.2f s, %zu shots, %.0f shots/s\n", r.seconds, r.shots, r.shotsPerSecond);
             if (args.suggestTips) {
                 if (robust) std::printf("  suggested tip: \"Aim at %s on the readout.\"\n", ShootReference::FormatAngle(*robust).c_str());
                 else std::printf("  no angle is robust to +-0.2 deg: no tip suggested\n");
