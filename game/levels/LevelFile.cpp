@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "game/levels/LevelData.h"
+#include "platform/printable.h"
 
 namespace lumen::levels {
 
@@ -37,24 +38,6 @@ constexpr float kMaxTurn = 360.0f;      // degrees either way
 constexpr float kMaxStarTime = 600.0f;  // seconds
 constexpr size_t kMaxMessageBytes = 300;
 
-/// Text from the file as it may appear in a message: control characters become '?', and text
-/// longer than `maxBytes` is cut (on a UTF-8 character boundary) and ends in "...", so that a
-/// refusal stays one short line.
-std::string Printable(std::string_view text, size_t maxBytes = 40) {
-    size_t end = text.size();
-    const bool cut = end > maxBytes;
-    if (cut) {
-        // Room for "...", and only whole characters: back up to the start of the one cut through.
-        end = maxBytes - 3;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    }
-    std::string out;
-    for (char ch : text.substr(0, end)) {
-        const auto c = static_cast<unsigned char>(ch);
-        out += c < 0x20 || c == 0x7F ? '?' : ch;
-    }
-    return cut ? out + "..." : out;
-}
 
 void CheckCount(const std::string& field, size_t count, size_t most, const char* what) {
     if (count > most)
@@ -131,7 +114,7 @@ public:
     }
     void Done() const {
         for (auto it = m_J.begin(); it != m_J.end(); ++it)
-            if (!m_Seen.count(it.key())) throw Refused{Field(Printable(it.key())), "unknown field"};
+            if (!m_Seen.count(it.key())) throw Refused{Field(PrintableText(it.key())), "unknown field"};
     }
 
 private:
@@ -145,7 +128,7 @@ Motion ReadMotion(Reader& r) {
         {"NONE", Motion::NONE}, {"HORIZONTAL", Motion::HORIZONTAL}, {"VIRTICAL", Motion::VIRTICAL}, {"CIRLCE", Motion::CIRLCE}};
     const std::string m = r.String("motion", "NONE");
     auto it = kMotions.find(m);
-    if (it == kMotions.end()) throw Refused{r.Field("motion"), "unknown motion \"" + Printable(m) + "\" (NONE, HORIZONTAL, VIRTICAL or CIRLCE)"};
+    if (it == kMotions.end()) throw Refused{r.Field("motion"), "unknown motion \"" + PrintableText(m) + "\" (NONE, HORIZONTAL, VIRTICAL or CIRLCE)"};
     return it->second;
 }
 
@@ -202,7 +185,7 @@ const std::map<std::string, ObstacleReader>& ObstacleKinds() {
                  d.radius = NumberIn(r, "radius", 0.4f, 0.1f, 1.5f);
                  d.duration = NumberIn(r, "duration", 0.2f, 0.01f, 2.0f);
              } else {
-                 throw Refused{r.Field("type"), "unknown spring type \"" + Printable(type) + "\" (STRIGHT or ROUND)"};
+                 throw Refused{r.Field("type"), "unknown spring type \"" + PrintableText(type) + "\" (STRIGHT or ROUND)"};
              }
              d.speedMultiplier = NumberIn(r, "speedMultiplier", std::nullopt, 0.0f, 5.0f);
          }},
@@ -297,7 +280,7 @@ LevelData Read(const json& root, const std::string& file) {
             GapDef d;
             const std::string side = g.String("side");
             auto it = kSides.find(side);
-            if (it == kSides.end()) throw Refused{g.Field("side"), "unknown side \"" + Printable(side) + "\" (top, bottom, left or right)"};
+            if (it == kSides.end()) throw Refused{g.Field("side"), "unknown side \"" + PrintableText(side) + "\" (top, bottom, left or right)"};
             d.side = it->second;
             // Along the side: x for top and bottom, y for left and right.
             const bool alongX = d.side == GapDef::Side::Top || d.side == GapDef::Side::Bottom;
@@ -396,7 +379,7 @@ LevelData Read(const json& root, const std::string& file) {
         ObstacleDef d;
         d.kind = o.String("kind");
         auto it = ObstacleKinds().find(d.kind);
-        if (it == ObstacleKinds().end()) throw Refused{o.Field("kind"), "unknown obstacle kind \"" + Printable(d.kind) + "\""};
+        if (it == ObstacleKinds().end()) throw Refused{o.Field("kind"), "unknown obstacle kind \"" + PrintableText(d.kind) + "\""};
         d.position = ReadXY(o);
         CheckInside(l, d.position, 0.0f, o.Field("x"), "the obstacle");
         d.motion = ReadMotion(o);
@@ -456,11 +439,11 @@ public:
             const Frame& f = m_Frames[i];
             const bool last = i + 1 == m_Frames.size();
             if (f.list) field += "[" + std::to_string(last ? f.count : f.count - 1) + "]";
-            else if (!f.key.empty()) field += (field.empty() ? "" : ".") + Printable(f.key);
+            else if (!f.key.empty()) field += (field.empty() ? "" : ".") + PrintableText(f.key);
         }
-        m_Error.field = Printable(field, 80);  // a path hundreds of lists deep stays short
+        m_Error.field = PrintableText(field, 80);  // a path hundreds of lists deep stays short
         if (e.id == 406)
-            m_Error.reason = "number too large (" + Printable(token, 24) + ")";
+            m_Error.reason = "number too large (" + PrintableText(token, 24) + ")";
         else
             m_Error.reason = "not valid JSON at byte " + std::to_string(position);
         return false;
@@ -497,7 +480,7 @@ LevelParse ParseLevel(const std::string& text, const std::string& file) {
     LevelParse out;
     auto refuse = [&](const std::string& field, const std::string& reason) {
         out.level.reset();
-        out.error = Printable(file + ": " + field + ": " + reason, kMaxMessageBytes);
+        out.error = PrintableText(file + ": " + field + ": " + reason, kMaxMessageBytes);
     };
     if (text.size() > kMaxFileBytes) {
         refuse("(file)", "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB (a level file takes a few KiB)");
@@ -521,12 +504,12 @@ LevelParse ParseLevel(const std::string& text, const std::string& file) {
 
 LevelParse LoadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, Printable(path + ": (file): cannot be read", kMaxMessageBytes)};
+    if (!in) return {std::nullopt, PrintableText(path + ": (file): cannot be read", kMaxMessageBytes)};
     // Read one byte past the limit: enough to tell a file that is too large without reading it all.
     std::string text(kMaxFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) return {std::nullopt, Printable(path + ": (file): cannot be read", kMaxMessageBytes)};
+    if (in.bad()) return {std::nullopt, PrintableText(path + ": (file): cannot be read", kMaxMessageBytes)};
     return ParseLevel(text, path);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/input_system.h"
 #include "platform/log.h"
+#include "platform/printable.h"
 
 namespace lumen {
 
@@ -19,29 +20,12 @@ struct Failure {
     std::string message;
 };
 
-// Text from the script as it may appear in an error: control characters become '?' and long
-// text is cut on a UTF-8 character boundary, so the error stays one short line.
-std::string Printable(std::string_view text, size_t maxBytes = 40) {
-    size_t end = text.size();
-    const bool cut = end > maxBytes;
-    if (cut) {
-        // Room for "...", and only whole characters: back up to the start of the one cut through.
-        end = maxBytes - 3;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    }
-    std::string out;
-    for (char ch : text.substr(0, end)) {
-        const auto c = static_cast<unsigned char>(ch);
-        out += c < 0x20 || c == 0x7F ? '?' : ch;
-    }
-    return cut ? out + "..." : out;
-}
 
 std::string Describe(const json& v) {
     // Lists and objects by kind only: dumping a deeply nested one would recurse without bound.
     if (v.is_array()) return "a list";
     if (v.is_object()) return "an object";
-    return Printable(v.dump());
+    return PrintableText(v.dump());
 }
 
 double Number(const json& event, const char* field, size_t index) {
@@ -72,7 +56,7 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
         const bool known = tap ? key == "t" || key == "action" || key == "target"
                                : key == "t" || key == "action" || key == "x" || key == "y" || key == "finger";
         if (!known)
-            throw Failure{log::Concat("event ", index, ": unknown field \"", Printable(key), "\"", tap ? " for a tap" : "")};
+            throw Failure{log::Concat("event ", index, ": unknown field \"", PrintableText(key), "\"", tap ? " for a tap" : "")};
     }
     ScriptEvent out;
     out.t = Number(e, "t", index);
@@ -102,7 +86,7 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
     else if (name == "move") out.action = Input::PointerAction::Move;
     else if (name == "up") out.action = Input::PointerAction::Up;
     else
-        throw Failure{log::Concat("event ", index, ": field \"action\" = \"", Printable(name),
+        throw Failure{log::Concat("event ", index, ": field \"action\" = \"", PrintableText(name),
                                   "\" is not one of down, move, up, tap")};
 
     const double x = Number(e, "x", index), y = Number(e, "y", index);
@@ -133,7 +117,7 @@ ScriptParseResult ParsePointerScript(std::string_view text, const std::string& f
             json again = json::parse(text.begin(), text.end());
             (void)again;
         } catch (const json::exception& e) {
-            result.error = prefix + "invalid JSON (" + Printable(e.what(), 200) + ")";
+            result.error = prefix + "invalid JSON (" + PrintableText(e.what(), 200) + ")";
             return result;
         }
         result.error = prefix + "invalid JSON";
@@ -180,7 +164,7 @@ void ScriptPlayer::Feed(double gameTime, const TapTargetFinder& findTarget) {
         }
         const std::optional<Vec2> at = findTarget ? findTarget(e.target) : std::nullopt;
         if (!at) {
-            m_Error = log::Concat("tap at t = ", e.t, ": no active object called \"", Printable(e.target),
+            m_Error = log::Concat("tap at t = ", e.t, ": no active object called \"", PrintableText(e.target),
                                   "\" that a press would reach");
             m_Next = m_Script.events.size();
             return;
