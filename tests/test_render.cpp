@@ -422,6 +422,69 @@ TEST(SoftShapesTest, ShapesFarOffScreenAreClippedBeforeAnyConversion) {
     SDL_FreeSurface(surface);
 }
 
+// A shape drawn again with the same arguments is blitted from the image kept of it: over any
+// background it gives the very pixels of drawing it afresh, a changed argument draws the changed
+// shape, and the kept images stay within their budget.
+TEST(SoftShapesTest, KeptShapesGiveTheFreshPixels) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    const auto sprite = Sprite::Get("ball_object");
+    const Vec2 line[3] = {{12, 10}, {70, 60}, {150, 20}};
+    const float widths[3] = {3, 7, 5};
+    const Color colors[3] = {Color::RGBA(255, 0, 0, 200), Color::RGBA(0, 255, 0), Color::RGBA(0, 0, 255, 90)};
+    auto draw = [&](sdl::SoftShapes& shapes, int kind, float shift) {
+        const Color c = Color::RGBA(250, 200, 30, 180);
+        const Vec2 quad[4] = {{20 + shift, 100}, {90 + shift, 90}, {100 + shift, 20}, {30 + shift, 30}};
+        switch (kind) {
+            case 0: shapes.Disc({40.3f + shift, 50.7f}, 21.4f, c); break;
+            case 1: shapes.Arc({80 + shift, 60}, 30, 6, 20, 250, c); break;
+            case 2: shapes.RoundedRect({10.5f + shift, 12.25f, 120, 70}, 14, c); break;
+            case 3: shapes.RoundedRectStroke({10.5f + shift, 12.25f, 120, 70}, 14, 5, c); break;
+            case 4: shapes.Line({5 + shift, 5}, {150, 110}, 9, c, Color::RGBA(0, 90, 255, 120)); break;
+            case 5: {
+                Vec2 moved[3] = {line[0] + Vec2{shift, 0}, line[1], line[2]};
+                shapes.Polyline(moved, widths, colors, 3);
+                break;
+            }
+            case 6: shapes.MappedSprite(*sprite, quad, c, false, 0); break;
+            default: shapes.MappedSprite(*sprite, quad, Color::RGBA(255, 255, 255), true, 133); break;
+        }
+    };
+    auto frame = [&](sdl::SoftShapes& shapes, int kind, float shift) {
+        // A background of every colour, so that blending differences show.
+        auto* px = static_cast<uint32_t*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x)
+                px[y * surface->pitch / 4 + x] = 0xFF000000u | uint32_t(x * 37 % 256) << 16 | uint32_t(y * 53 % 256) << 8 | uint32_t((x + y) * 11 % 256);
+        draw(shapes, kind, shift);
+        SDL_RenderFlush(renderer);
+        const auto* b = static_cast<const uint8_t*>(surface->pixels);
+        return std::vector<uint8_t>(b, b + surface->pitch * surface->h);
+    };
+    for (int kind = 0; kind < 8; ++kind) {
+        sdl::SoftShapes shapes(renderer), fresh(renderer);
+        const auto first = frame(shapes, kind, 0);
+        const auto keeping = frame(shapes, kind, 0);
+        EXPECT_EQ(shapes.keptCount(), 1u) << "kind " << kind << ": kept the second time";
+        const auto replayed = frame(shapes, kind, 0);
+        EXPECT_TRUE(first == keeping && first == replayed) << "kind " << kind;
+        const auto moved = frame(shapes, kind, 1.5f);
+        EXPECT_FALSE(moved == first) << "kind " << kind << ": the moved shape is drawn";
+        EXPECT_TRUE(moved == frame(fresh, kind, 1.5f)) << "kind " << kind;
+    }
+    {
+        sdl::SoftShapes shapes(renderer);
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 2000; ++i) shapes.Disc({80, 60}, 40.0f + float(i) * 0.001f, Color::RGBA(255, 255, 255));
+        EXPECT_GT(shapes.keptCount(), 0u);
+        EXPECT_LE(shapes.keptBytes(), size_t(6) << 20);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 TEST(CameraTest, ScreenAndWorldRoundTrip) {
     Engine engine{EngineOptions{}};
     struct Case {
