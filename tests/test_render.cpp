@@ -313,6 +313,82 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
 }
 
+// A turned sprite drawn again at the same size, angle and flips is blended from the image kept
+// turned: over a busy background, on the screen and inside a texture target, clipped or not, it
+// gives the very pixels of SDL turning it on every draw, whatever the tint.
+TEST(TurnedSpriteTest, KeptTurnedSpritesGiveThePixelsOfTurningEachTime) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 160);
+    ASSERT_NE(target, nullptr);
+    struct Case {
+        const char* sprite;
+        SDL_FRect dst;
+        float angle;
+        Color tint;
+        bool flipX, flipY, clip, inTexture;
+    };
+    const Case cases[] = {
+        {"ball_cue", {30.4f, 20.7f, 90.3f, 90.3f}, 33, {1, 1, 1, 1}, false, false, false, false},
+        {"wall", {-20.2f, 50.5f, 170.9f, 41.2f}, -71.5f, {1, 0.8f, 0.6f, 0.42f}, false, false, false, true},
+        {"stick", {10, 60, 180, 24}, 12, {1, 1, 1, 1}, true, false, true, false},
+        {"spring", {60.8f, 30.1f, 64, 64}, 180, {0, 0, 0, 0.42f}, false, true, false, true},
+        {"pocket", {120.5f, 90.5f, 100.4f, 100.4f}, 45, {0.5f, 1, 1, 0.9f}, false, false, true, true},
+        {"ball_object", {40.6f, 30.2f, 0, 0}, 77, {1, 1, 1, 0.7f}, false, false, false, true},  // its own size
+    };
+    auto background = [&] {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < 160; y += 4)
+            for (int x = 0; x < 200; x += 4) {
+                SDL_SetRenderDrawColor(renderer, Uint8(x * 37), Uint8(y * 53), Uint8((x + y) * 11), 255);
+                SDL_Rect r{x, y, 4, 4};
+                SDL_RenderFillRect(renderer, &r);
+            }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    };
+    auto read = [&] {
+        std::vector<uint8_t> px(200 * 160 * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 200 * 4);
+        return px;
+    };
+    {
+        sdl::RenderDevice device(renderer);
+        for (Case c : cases) {
+            const auto sprite = Sprite::Get(c.sprite);
+            if (c.dst.w == 0) c.dst.w = float(sprite->width()), c.dst.h = float(sprite->height());
+            SDL_SetRenderTarget(renderer, c.inTexture ? target : nullptr);
+            // SDL turning the sprite itself, on every draw.
+            background();
+            SDL_Texture* tex = device.TextureOf(*sprite);
+            ASSERT_NE(tex, nullptr);
+            const SDL_Rect clip{50, 40, 90, 70};
+            if (c.clip) SDL_RenderSetClipRect(renderer, &clip);
+            const SDL_Color t{Uint8(std::lround(c.tint.r * 255)), Uint8(std::lround(c.tint.g * 255)),
+                              Uint8(std::lround(c.tint.b * 255)), Uint8(std::lround(c.tint.a * 255))};
+            SDL_SetTextureColorMod(tex, t.r, t.g, t.b);
+            SDL_SetTextureAlphaMod(tex, t.a);
+            const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer, tex, nullptr, &c.dst, c.angle, nullptr, SDL_RendererFlip(flip));
+            SDL_RenderSetClipRect(renderer, nullptr);
+            const auto expected = read();
+            for (int pass = 0; pass < 3; ++pass) {  // drawn plain, then kept, then from the kept image
+                background();
+                device.BeginFrame();
+                if (c.clip) device.PushClip({50, 40, 90, 70});
+                device.DrawSprite(*sprite, c.dst, c.angle, c.tint, c.flipX, c.flipY);
+                if (c.clip) device.PopClip();
+                EXPECT_TRUE(read() == expected) << c.sprite << " pass " << pass;
+            }
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 // While fingerprinting, no drawing call may reach the target: every one only adds to the print,
 // and a different argument gives a different print.
 TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
