@@ -313,6 +313,82 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
 }
 
+// A turned sprite drawn again at the same size, angle and flips is blended from the image kept
+// turned: over a busy background, on the screen and inside a texture target, clipped or not, it
+// gives the very pixels of SDL turning it on every draw, whatever the tint.
+TEST(TurnedSpriteTest, KeptTurnedSpritesGiveThePixelsOfTurningEachTime) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 160);
+    ASSERT_NE(target, nullptr);
+    struct Case {
+        const char* sprite;
+        SDL_FRect dst;
+        float angle;
+        Color tint;
+        bool flipX, flipY, clip, inTexture;
+    };
+    const Case cases[] = {
+        {"ball_cue", {30.4f, 20.7f, 90.3f, 90.3f}, 33, {1, 1, 1, 1}, false, false, false, false},
+        {"wall", {-20.2f, 50.5f, 170.9f, 41.2f}, -71.5f, {1, 0.8f, 0.6f, 0.42f}, false, false, false, true},
+        {"stick", {10, 60, 180, 24}, 12, {1, 1, 1, 1}, true, false, true, false},
+        {"spring", {60.8f, 30.1f, 64, 64}, 180, {0, 0, 0, 0.42f}, false, true, false, true},
+        {"pocket", {120.5f, 90.5f, 100.4f, 100.4f}, 45, {0.5f, 1, 1, 0.9f}, false, false, true, true},
+        {"ball_object", {40.6f, 30.2f, 0, 0}, 77, {1, 1, 1, 0.7f}, false, false, false, true},  // its own size
+    };
+    auto background = [&] {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < 160; y += 4)
+            for (int x = 0; x < 200; x += 4) {
+                SDL_SetRenderDrawColor(renderer, Uint8(x * 37), Uint8(y * 53), Uint8((x + y) * 11), 255);
+                SDL_Rect r{x, y, 4, 4};
+                SDL_RenderFillRect(renderer, &r);
+            }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    };
+    auto read = [&] {
+        std::vector<uint8_t> px(200 * 160 * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 200 * 4);
+        return px;
+    };
+    {
+        sdl::RenderDevice device(renderer);
+        for (Case c : cases) {
+            const auto sprite = Sprite::Get(c.sprite);
+            if (c.dst.w == 0) c.dst.w = float(sprite->width()), c.dst.h = float(sprite->height());
+            SDL_SetRenderTarget(renderer, c.inTexture ? target : nullptr);
+            // SDL turning the sprite itself, on every draw.
+            background();
+            SDL_Texture* tex = device.TextureOf(*sprite);
+            ASSERT_NE(tex, nullptr);
+            const SDL_Rect clip{50, 40, 90, 70};
+            if (c.clip) SDL_RenderSetClipRect(renderer, &clip);
+            const SDL_Color t{Uint8(std::lround(c.tint.r * 255)), Uint8(std::lround(c.tint.g * 255)),
+                              Uint8(std::lround(c.tint.b * 255)), Uint8(std::lround(c.tint.a * 255))};
+            SDL_SetTextureColorMod(tex, t.r, t.g, t.b);
+            SDL_SetTextureAlphaMod(tex, t.a);
+            const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer, tex, nullptr, &c.dst, c.angle, nullptr, SDL_RendererFlip(flip));
+            SDL_RenderSetClipRect(renderer, nullptr);
+            const auto expected = read();
+            for (int pass = 0; pass < 3; ++pass) {  // drawn plain, then kept, then from the kept image
+                background();
+                device.BeginFrame();
+                if (c.clip) device.PushClip({50, 40, 90, 70});
+                device.DrawSprite(*sprite, c.dst, c.angle, c.tint, c.flipX, c.flipY);
+                if (c.clip) device.PopClip();
+                EXPECT_TRUE(read() == expected) << c.sprite << " pass " << pass;
+            }
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 // While fingerprinting, no drawing call may reach the target: every one only adds to the print,
 // and a different argument gives a different print.
 TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
@@ -417,6 +493,69 @@ TEST(SoftShapesTest, ShapesFarOffScreenAreClippedBeforeAnyConversion) {
         shapes.RoundedRect({-huge, -huge, 2 * huge, 2 * huge}, 0.0f, Color::RGBA(255, 255, 255));
         EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(pixel(63, 47) & 0xFFFFFF, 0xFFFFFFu) << "a rectangle beyond every edge fills the screen";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// A shape drawn again with the same arguments is blitted from the image kept of it: over any
+// background it gives the very pixels of drawing it afresh, a changed argument draws the changed
+// shape, and the kept images stay within their budget.
+TEST(SoftShapesTest, KeptShapesGiveTheFreshPixels) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    const auto sprite = Sprite::Get("ball_object");
+    const Vec2 line[3] = {{12, 10}, {70, 60}, {150, 20}};
+    const float widths[3] = {3, 7, 5};
+    const Color colors[3] = {Color::RGBA(255, 0, 0, 200), Color::RGBA(0, 255, 0), Color::RGBA(0, 0, 255, 90)};
+    auto draw = [&](sdl::SoftShapes& shapes, int kind, float shift) {
+        const Color c = Color::RGBA(250, 200, 30, 180);
+        const Vec2 quad[4] = {{20 + shift, 100}, {90 + shift, 90}, {100 + shift, 20}, {30 + shift, 30}};
+        switch (kind) {
+            case 0: shapes.Disc({40.3f + shift, 50.7f}, 21.4f, c); break;
+            case 1: shapes.Arc({80 + shift, 60}, 30, 6, 20, 250, c); break;
+            case 2: shapes.RoundedRect({10.5f + shift, 12.25f, 120, 70}, 14, c); break;
+            case 3: shapes.RoundedRectStroke({10.5f + shift, 12.25f, 120, 70}, 14, 5, c); break;
+            case 4: shapes.Line({5 + shift, 5}, {150, 110}, 9, c, Color::RGBA(0, 90, 255, 120)); break;
+            case 5: {
+                Vec2 moved[3] = {line[0] + Vec2{shift, 0}, line[1], line[2]};
+                shapes.Polyline(moved, widths, colors, 3);
+                break;
+            }
+            case 6: shapes.MappedSprite(*sprite, quad, c, false, 0); break;
+            default: shapes.MappedSprite(*sprite, quad, Color::RGBA(255, 255, 255), true, 133); break;
+        }
+    };
+    auto frame = [&](sdl::SoftShapes& shapes, int kind, float shift) {
+        // A background of every colour, so that blending differences show.
+        auto* px = static_cast<uint32_t*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x)
+                px[y * surface->pitch / 4 + x] = 0xFF000000u | uint32_t(x * 37 % 256) << 16 | uint32_t(y * 53 % 256) << 8 | uint32_t((x + y) * 11 % 256);
+        draw(shapes, kind, shift);
+        SDL_RenderFlush(renderer);
+        const auto* b = static_cast<const uint8_t*>(surface->pixels);
+        return std::vector<uint8_t>(b, b + surface->pitch * surface->h);
+    };
+    for (int kind = 0; kind < 8; ++kind) {
+        sdl::SoftShapes shapes(renderer), fresh(renderer);
+        const auto first = frame(shapes, kind, 0);
+        const auto keeping = frame(shapes, kind, 0);
+        EXPECT_EQ(shapes.keptCount(), 1u) << "kind " << kind << ": kept the second time";
+        const auto replayed = frame(shapes, kind, 0);
+        EXPECT_TRUE(first == keeping && first == replayed) << "kind " << kind;
+        const auto moved = frame(shapes, kind, 1.5f);
+        EXPECT_FALSE(moved == first) << "kind " << kind << ": the moved shape is drawn";
+        EXPECT_TRUE(moved == frame(fresh, kind, 1.5f)) << "kind " << kind;
+    }
+    {
+        sdl::SoftShapes shapes(renderer);
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 2000; ++i) shapes.Disc({80, 60}, 40.0f + float(i) * 0.001f, Color::RGBA(255, 255, 255));
+        EXPECT_GT(shapes.keptCount(), 0u);
+        EXPECT_LE(shapes.keptBytes(), size_t(6) << 20);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

@@ -21,6 +21,8 @@ thread_local RenderDevice* t_Current = nullptr;
 // Width of the anti-aliasing ramp at shape edges, in logical pixels.
 constexpr float kFeather = 1.0f;
 constexpr size_t kMaxSpriteTextures = 512;
+// Turned sprites kept turned (software renderer): at most this many bytes, none over a quarter.
+constexpr size_t kTurnedBudget = 12u << 20;
 
 SDL_Color ToSdl(Color c, float alphaScale = 1.0f) {
     auto b = [](float v) { return Uint8(std::lround(mathf::Clamp01(v) * 255.0f)); };
@@ -50,6 +52,18 @@ struct RenderDevice::Impl {
         size_t operator()(const SizeKey& k) const { return size_t(k.sprite * 0x9e3779b97f4a7c15ull) ^ size_t(k.w) << 1 ^ size_t(k.h) << 17; }
     };
     std::unordered_map<SizeKey, SDL_Texture*, SizeKeyHash> stretched;
+    // Software renderer: sprites already turned (and stretched, flipped) as SDL turns them, keyed
+    // by everything the turned image depends on; kept the second time they are drawn so.
+    struct Turned {
+        SDL_Texture* texture;  // nullptr: could not be made, drawn the plain way
+        int offX, offY;        // where the sprite's own box sits in the texture
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    std::unordered_map<uint64_t, Turned> turned;
+    std::unordered_map<uint64_t, bool> turnedSeen;  // drawn once so, not kept yet
+    size_t turnedBytes = 0;
+    uint64_t turnedUses = 0;
     std::vector<SDL_Rect> clips;
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SoftShapes> soft;  // set for the software renderer
@@ -186,6 +200,8 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer) : m_Impl(std::make_unique<Imp
 RenderDevice::~RenderDevice() {
     for (auto& [id, tex] : m_Impl->textures) SDL_DestroyTexture(tex);
     for (auto& [key, tex] : m_Impl->stretched) SDL_DestroyTexture(tex);
+    for (auto& [key, t] : m_Impl->turned)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     m_Impl->text.reset();
     m_Impl->soft.reset();
     if (t_Current == this) t_Current = m_Impl->previous;
@@ -430,6 +446,92 @@ SDL_Texture* RenderDevice::StretchedOf(const Sprite& sprite, int w, int h) {
     return tex;
 }
 
+SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float angleDeg, int flip, int& offX, int& offY) {
+    Impl& im = *m_Impl;
+    uint64_t key = 0xcbf29ce484222325ull;
+    auto mix = [&](const auto& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) key = (key ^ b[i]) * 0x100000001b3ull;
+    };
+    mix(sprite.id());
+    mix(dst.w);
+    mix(dst.h);
+    mix(angleDeg);
+    mix(flip);
+    if (auto it = im.turned.find(key); it != im.turned.end()) {
+        it->second.lastUse = ++im.turnedUses;
+        offX = it->second.offX;
+        offY = it->second.offY;
+        return it->second.texture;
+    }
+    if (!im.turnedSeen.erase(key)) {
+        if (im.turnedSeen.size() >= 4096) im.turnedSeen.clear();
+        im.turnedSeen.emplace(key, true);
+        return nullptr;
+    }
+    // Drawn so a second time: turn it once into a texture of its own. SDL turns the image about
+    // the centre of its box, so a box around the turned extent with a margin holds all of it.
+    const int w = int(dst.w), h = int(dst.h);
+    const double a = double(angleDeg) * kPi / 180.0;
+    const double ext = std::abs(std::cos(a)), exs = std::abs(std::sin(a));
+    const int tw = int(std::ceil(double(dst.w) * ext + double(dst.h) * exs)) + 16;
+    const int th = int(std::ceil(double(dst.w) * exs + double(dst.h) * ext)) + 16;
+    const size_t bytes = size_t(tw) * size_t(th) * 4;
+    if (w <= 0 || h <= 0 || bytes > kTurnedBudget / 4) return nullptr;
+    while (im.turnedBytes + bytes > kTurnedBudget && !im.turned.empty()) {
+        auto oldest = im.turned.begin();
+        for (auto it = im.turned.begin(); it != im.turned.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        im.turnedBytes -= oldest->second.bytes;
+        im.turned.erase(oldest);
+    }
+    SDL_Texture* tex = TextureOf(sprite);
+    // SDL turns a sprite drawn at its own size in the sprite's format, a stretched one in ARGB.
+    const Uint32 format = w == sprite.width() && h == sprite.height() ? Uint32(SDL_PIXELFORMAT_RGBA32)
+                                                                      : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* out = tex ? SDL_CreateTexture(im.renderer, format, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
+    Impl::Turned entry{nullptr, (tw - w) / 2, (th - h) / 2, 0, ++im.turnedUses};
+    if (out) {
+        // Drawn without blending onto clear pixels, SDL's copy leaves exactly its turned image;
+        // blended later with the tint, it gives what turning and blending at once would.
+        SDL_Texture* frame = SDL_GetRenderTarget(im.renderer);
+        Uint8 r, g, b, al;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &al);
+        bool ok = SDL_SetRenderTarget(im.renderer, out) == 0;
+        if (ok) {
+            SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 0);
+            SDL_RenderClear(im.renderer);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            const SDL_FRect at{float(entry.offX), float(entry.offY), dst.w, dst.h};
+            ok = SDL_RenderCopyExF(im.renderer, tex, nullptr, &at, angleDeg, nullptr, SDL_RendererFlip(flip)) == 0;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(tex, r, g, b);
+            SDL_SetTextureAlphaMod(tex, al);
+        }
+        SDL_SetRenderTarget(im.renderer, frame);
+        // Switching targets drops the clip: put the current one back.
+        SDL_RenderSetClipRect(im.renderer, im.clips.empty() ? nullptr : &im.clips.back());
+        SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+        if (ok) {
+            SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+            entry.texture = out;
+            entry.bytes = bytes;
+        } else {
+            log::Info("A turned sprite is drawn without keeping it: ", SDL_GetError());
+            SDL_DestroyTexture(out);
+        }
+    }
+    im.turnedBytes += entry.bytes;
+    im.turned.emplace(key, entry);  // a failure is remembered too: the plain path then
+    offX = entry.offX;
+    offY = entry.offY;
+    return entry.texture;
+}
+
 void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint, bool flipX, bool flipY) {
     if (m_Impl->Noted(9, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
     SDL_Texture* tex = TextureOf(sprite);
@@ -456,9 +558,24 @@ void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDe
             }
         }
     }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (m_Impl->soft && std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f && dst.w < 1e5f && dst.h < 1e5f) {
+        // SDL's software renderer turns a sprite by stretching it to its whole-pixel box and
+        // turning that into a scratch image on every draw, then blends the image with the tint.
+        // Kept turned while its size, angle and flips stay, it blends the same image each frame.
+        int offX = 0, offY = 0;
+        if (SDL_Texture* pre = TurnedOf(sprite, dst, angleDeg, flip, offX, offY)) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(pre, nullptr, nullptr, &tw, &th);
+            SDL_SetTextureColorMod(pre, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(pre, c.a);
+            const SDL_Rect at{int(dst.x) - offX, int(dst.y) - offY, tw, th};
+            SDL_RenderCopy(m_Impl->renderer, pre, nullptr, &at);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(m_Impl->renderer, tex, nullptr, &dst, angleDeg, nullptr, SDL_RendererFlip(flip));
 }
 

@@ -78,6 +78,9 @@ public:
 
 private:
     SDL_Texture* StretchedOf(const Sprite& sprite, int w, int h);
+    /// The sprite as the software renderer turns it for dst, or nullptr to draw it the plain way;
+    /// offX, offY: where dst's own box sits in the returned texture.
+    SDL_Texture* TurnedOf(const Sprite& sprite, SDL_FRect dst, float angleDeg, int flip, int& offX, int& offY);
 
 public:
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/log.h"
 #include "platform/render2d.h"
@@ -9,6 +12,36 @@
 namespace lumen::sdl {
 
 namespace {
+
+// Kept shapes: at most this many bytes in all, none bigger than a quarter of that.
+constexpr size_t kKeptBudget = 6u << 20;
+constexpr size_t kMaxSeenOnce = 4096;
+
+// What decides a shape's pixels, folded into 64 bits (FNV-1a over the arguments' bytes).
+class ShapeKey {
+public:
+    template <class... A>
+    explicit ShapeKey(int op, const A&... args) {
+        Add(op);
+        (Add(args), ...);
+    }
+    template <class T>
+    ShapeKey& Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) m_Hash = (m_Hash ^ b[i]) * 0x100000001b3ull;
+        return *this;
+    }
+    template <class T>
+    ShapeKey& AddArray(const T* v, int n) {
+        for (int i = 0; i < n; ++i) Add(v[i]);
+        return *this;
+    }
+    uint64_t value() const { return m_Hash | 1; }  // never 0, which means "nothing to keep"
+
+private:
+    uint64_t m_Hash = 0xcbf29ce484222325ull;
+};
 
 float Cover(float d) { return mathf::Clamp01(0.5f - d); }
 
@@ -67,6 +100,27 @@ SoftShapes::SoftShapes(SDL_Renderer* renderer) : m_Renderer(renderer) {}
 
 SoftShapes::~SoftShapes() {
     if (m_Scratch) SDL_DestroyTexture(m_Scratch);
+    for (auto& [key, kept] : m_Kept) SDL_DestroyTexture(kept.texture);
+}
+
+bool SoftShapes::Replay(uint64_t key, const Box& b) {
+    m_Key = 0;
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w <= 0 || h <= 0) return true;  // nothing of it shows
+    if (auto it = m_Kept.find(key); it != m_Kept.end()) {
+        it->second.lastUse = ++m_Uses;
+        SDL_Rect dst{b.x0, b.y0, w, h};
+        SDL_RenderCopy(m_Renderer, it->second.texture, nullptr, &dst);
+        return true;
+    }
+    if (size_t(w) * size_t(h) * 4 > kKeptBudget / 4) return false;  // too big to keep
+    if (m_SeenOnce.erase(key)) {
+        m_Key = key;
+    } else {
+        if (m_SeenOnce.size() >= kMaxSeenOnce) m_SeenOnce.clear();
+        m_SeenOnce.insert(key);
+    }
+    return false;
 }
 
 SoftShapes::Box SoftShapes::Bounds(float minX, float minY, float maxX, float maxY) const {
@@ -123,12 +177,37 @@ void SoftShapes::Blit(const Box& b) {
     }
     // SDL flushes queued copies that still read the scratch texture before it is rewritten.
     SDL_Rect src{0, 0, w, h}, dst{b.x0, b.y0, w, h};
+    const uint64_t key = m_Key;
+    m_Key = 0;
+    if (key != 0) {
+        // Drawn a second time just the same: keep it (the least recently used go first).
+        const size_t bytes = size_t(w) * size_t(h) * 4;
+        while (m_KeptBytes + bytes > kKeptBudget && !m_Kept.empty()) {
+            auto oldest = m_Kept.begin();
+            for (auto it = m_Kept.begin(); it != m_Kept.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+            SDL_DestroyTexture(oldest->second.texture);
+            m_KeptBytes -= oldest->second.bytes;
+            m_Kept.erase(oldest);
+        }
+        SDL_Texture* kept = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (kept && SDL_UpdateTexture(kept, nullptr, m_Pixels.data(), w * 4) == 0) {
+            SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+            m_Kept.emplace(key, Kept{kept, bytes, ++m_Uses});
+            m_KeptBytes += bytes;
+            SDL_RenderCopy(m_Renderer, kept, nullptr, &dst);
+            return;
+        }
+        if (kept) SDL_DestroyTexture(kept);
+        log::Info("A shape is drawn without keeping it: ", SDL_GetError());
+    }
     SDL_UpdateTexture(m_Scratch, &src, m_Pixels.data(), w * 4);
     SDL_RenderCopy(m_Renderer, m_Scratch, &src, &dst);
 }
 
 void SoftShapes::Disc(Vec2 c, float r, Color color) {
     const Box b = Bounds(c.x - r, c.y - r, c.x + r, c.y + r);
+    if (Replay(ShapeKey(1, c, r, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y)
         for (int x = b.x0; x < b.x1; ++x)
@@ -139,6 +218,7 @@ void SoftShapes::Disc(Vec2 c, float r, Color color) {
 void SoftShapes::Arc(Vec2 c, float r, float width, float startDeg, float sweepDeg, Color color) {
     const float outer = r + width * 0.5f;
     const Box b = Bounds(c.x - outer, c.y - outer, c.x + outer, c.y + outer);
+    if (Replay(ShapeKey(2, c, r, width, startDeg, sweepDeg, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
         for (int x = b.x0; x < b.x1; ++x) {
@@ -157,6 +237,7 @@ void SoftShapes::RoundedRect(SDL_FRect r, float radius, Color color) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, half{r.w * 0.5f, r.h * 0.5f};
     const Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
+    if (Replay(ShapeKey(3, r, radius, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y)
         for (int x = b.x0; x < b.x1; ++x)
@@ -168,6 +249,7 @@ void SoftShapes::RoundedRectStroke(SDL_FRect r, float radius, float width, Color
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, half{r.w * 0.5f, r.h * 0.5f};
     const Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
+    if (Replay(ShapeKey(4, r, radius, width, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
         for (int x = b.x0; x < b.x1; ++x) {
@@ -185,6 +267,7 @@ void SoftShapes::Line(Vec2 a, Vec2 b2, float width, Color ca, Color cb) {
     const Vec2 dir = ab / len, n{-dir.y, dir.x};
     const float h = width * 0.5f;
     const Box b = Bounds(std::min(a.x, b2.x) - h, std::min(a.y, b2.y) - h, std::max(a.x, b2.x) + h, std::max(a.y, b2.y) + h);
+    if (Replay(ShapeKey(5, a, b2, width, ca, cb, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
         for (int x = b.x0; x < b.x1; ++x) {
@@ -222,6 +305,7 @@ void SoftShapes::Polyline(const Vec2* pts, const float* widths, const Color* col
         segs.push_back(s);
     }
     const Box b = Bounds(minX, minY, maxX, maxY);
+    if (Replay(ShapeKey(6, count, b).AddArray(pts, count).AddArray(widths, count).AddArray(colors, count).value(), b)) return;
     Begin(b);
     // Tiles keep the per-pixel work to the segments that can reach them.
     constexpr int kTile = 16;
@@ -269,6 +353,7 @@ void SoftShapes::MappedSprite(const Sprite& sprite, const Vec2 corners[4], Color
         maxY = std::max(maxY, corners[i].y);
     }
     const Box b = Bounds(minX, minY, maxX, maxY);
+    if (Replay(ShapeKey(7, sprite.id(), corners[0], corners[1], corners[2], corners[3], tint, arc, arcDeg, b).value(), b)) return;
     Begin(b);
     const float w = float(sprite.width()), h = float(sprite.height());
     for (int y = b.y0; y < b.y1; ++y) {

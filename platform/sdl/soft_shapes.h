@@ -5,6 +5,9 @@
 // its exact distance over the shape's box, then blitted 1:1 through a streaming texture.
 #include <SDL.h>
 
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math.h"
@@ -38,6 +41,10 @@ public:
     /// arc, only the pie slice from the image's up, sweeping arcDeg anticlockwise in its frame.
     void MappedSprite(const Sprite& sprite, const Vec2 corners[4], Color tint, bool arc, float arcDeg);
 
+    /// Shapes kept as finished images now, and their bytes (for tests and benchmarks).
+    size_t keptCount() const { return m_Kept.size(); }
+    size_t keptBytes() const { return m_KeptBytes; }
+
 private:
     struct Box {
         int x0, y0, x1, y1;  // half-open
@@ -47,12 +54,27 @@ private:
     void Put(const Box& b, int x, int y, Color c, float coverage);
     void Begin(const Box& b);
     void Blit(const Box& b);
+    /// A shape drawn with the same arguments over the same box as before has the same pixels: the
+    /// second time it is drawn they are kept in a texture, and from then on blitted from there.
+    /// Returns true when the kept image was blitted; otherwise remembers `key` for Blit.
+    bool Replay(uint64_t key, const Box& b);
 
     SDL_Renderer* m_Renderer;
     SDL_Texture* m_Scratch = nullptr;
     int m_TexW = 0, m_TexH = 0;
     std::vector<uint32_t> m_Pixels;
     SDL_Rect m_Clip{0, 0, 0, 0};
+
+    struct Kept {
+        SDL_Texture* texture;
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    std::unordered_map<uint64_t, Kept> m_Kept;
+    std::unordered_set<uint64_t> m_SeenOnce;  // drawn once, not kept yet
+    size_t m_KeptBytes = 0;
+    uint64_t m_Uses = 0;
+    uint64_t m_Key = 0;  // the shape being drawn, 0 while none is to be kept
 };
 
 }  // namespace lumen::sdl
