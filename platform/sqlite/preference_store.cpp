@@ -176,6 +176,28 @@ bool Occupied(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// A new store is made whole under a temporary name and then moved into place, so a start that
+// is killed while creating it never leaves an empty or half-made file where the store belongs
+// (no value can have been acknowledged before the store was open). Any failure here is left for
+// the ordinary open to report.
+void CreateInPlace(const fs::path& file) {
+    if (Occupied(file)) return;
+    const fs::path fresh = file.string() + ".new";
+    std::error_code ec;
+    fs::remove(fresh, ec);
+    fs::remove(fresh.string() + "-journal", ec);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(fresh.string().c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return;
+    OpenResult made = Validate(std::move(db));
+    const bool ok = made.db != nullptr;
+    made.db.reset();
+    if (ok) fs::rename(fresh, file, ec);
+    if (!ok || ec) fs::remove(fresh, ec);
+}
+
 OpenResult OpenFile(const fs::path& file) {
     // SQLite takes an empty file for a new database. Ours are never empty once created, so an
     // empty one is a store that lost its contents: it is kept aside, not silently reused.
@@ -355,6 +377,7 @@ void PreferenceStore::Impl::Open() {
             return;
         }
     }
+    CreateInPlace(file);
     OpenResult opened = OpenFile(file);
     if (!opened.db && opened.notAStore) {
         std::string moveError;
