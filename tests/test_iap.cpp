@@ -230,3 +230,21 @@ TEST(ProductCatalogTest, TheShippedCatalogParsesAndMalformedOnesNameTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level played on its own rebuilds every manager with its scene: the new purchase manager
+// takes the store over and is ready, instead of being refused as a second start.
+TEST_F(IapTest, APurchaseManagerMadeAgainTakesOverTheStartedStore) {
+    IAPManager& first = Start();
+    ASSERT_TRUE(first.IsReady());
+    Destroy(*FindObject("IAPManager"));
+    Run(0.1);
+    lines.clear();
+    auto& again = CreateObject("IAPManager").AddComponent<IAPManager>();
+    Run(1);
+    EXPECT_TRUE(again.IsReady());
+    EXPECT_FALSE(Logged("called twice"));
+}
+
+}  // namespace

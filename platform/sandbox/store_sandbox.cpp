@@ -300,7 +300,21 @@ void Initialize(ListenerLookup listener, ConfigurationBuilder configuration) {
     StoreState* s = State();
     if (!s) return;
     if (s->initRequested) {
-        log::Error("Store sandbox: Initialize called twice; the second call is ignored");
+        // A manager made again with its scene (a level played on its own reloads everything)
+        // takes over from the one that is gone, as an app's new activity does with the store.
+        const bool previousGone = !s->listener || s->listener() == nullptr;
+        if (!previousGone) {
+            log::Error("Store sandbox: Initialize called twice; the second call is ignored");
+            return;
+        }
+        log::Info("Store sandbox: a new listener takes over the store");
+        s->listener = std::move(listener);
+        if (s->initialized) {
+            Later(0.0, [] {
+                StoreState* st = State();
+                if (st) Answer("initialisation", [st](StoreListener& l) { l.OnInitialized(st->controller, st->extensions); });
+            });
+        }
         return;
     }
     s->initRequested = true;
