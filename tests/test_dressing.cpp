@@ -6,6 +6,7 @@
 #include "game/dressing/Circle.h"
 #include "game/dressing/SpriteShadow.h"
 #include "game/dressing/SpriteStretch.h"
+#include "CoreGameplay/save/SaveManager.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
@@ -127,6 +128,27 @@ TEST(BackgroundTest, FeltColourWrapsRoundTheListByProgress) {
         EXPECT_FLOAT_EQ(color->r, c.red) << c.progress;
     }
     EXPECT_FALSE(BackgroundControler::ColorFor({}, 3));
+}
+
+// The felt shows the number of the table played: the scene's own level, else the stored one; the
+// endless run (level -1) shows none rather than a "0".
+TEST(BackgroundTest, FeltNumberIsTheLevelPlayedAndNoneInTheEndlessRun) {
+    struct Case {
+        int levelIndex, stored;
+        const char* shown;
+    } cases[] = {{3, 0, "4"}, {-1, 5, "6"}, {-1, -1, ""}};
+    for (const Case& c : cases) {
+        Engine engine;
+        SaveManager::SetCurrentLevel(c.stored);
+        SceneObject& label = CreateObject("Number");
+        TextMesh& text = label.AddComponent<TextMesh>();
+        text.SetText("x");
+        auto& bg = CreateObject("Background").AddComponent<BackgroundControler>();
+        bg._TextObject = Ref<TextMesh>(text);
+        bg.levelIndex = c.levelIndex;
+        engine.Frame();
+        EXPECT_EQ(text.text(), c.shown) << c.levelIndex << " " << c.stored;
+    }
 }
 
 }  // namespace

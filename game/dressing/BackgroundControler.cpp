@@ -16,7 +16,9 @@ std::optional<Color> BackgroundControler::ColorFor(const std::vector<Color>& col
 void BackgroundControler::Start() {
     if (SpriteRenderer* bg = _Background.get())
         if (auto c = ColorFor(_BackgroundColors, SaveManager::LevelProgress())) bg->SetColor(*c);
-    if (TextMesh* text = _TextObject.get()) text->SetText(std::to_string((levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel()) + 1));
+    // The endless run (level -1) has no number of its own: its caption under the table names it.
+    const int level = levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel();
+    if (TextMesh* text = _TextObject.get()) text->SetText(level >= 0 ? std::to_string(level + 1) : std::string());
 }
 
 }  // namespace lumen
