@@ -91,50 +91,48 @@ ScreenButton& MakeButton(SceneObject& parent, const char* name, const char* text
     return MakeButtonAs<ScreenButton>(parent, name, text, anchor, size, face);
 }
 
-View::Anim Slide(SceneObject& element, Dir entry, Dir exit, float duration, Ease entryEase, Ease exitEase) {
+namespace {
+
+// What every entry of a group shares: the element it moves, both ways, for how long.
+View::Anim Entry(View::AnimationStyle style, SceneObject& element, float duration) {
     View::Anim a;
-    a.animationStyle = View::AnimationStyle::Move;
+    a.animationStyle = style;
     a.animationObject = Ref<SceneObject>(&element);
+    a.entryAnimation = a.exitAnimation = true;
+    a.duration = duration;
+    return a;
+}
+
+}  // namespace
+
+View::Anim Slide(SceneObject& element, Dir entry, Dir exit, float duration, Ease entryEase, Ease exitEase) {
+    View::Anim a = Entry(View::AnimationStyle::Move, element, duration);
     a.entryDirection = entry;
     a.exitDirection = exit;
     a.entryEaseType = entryEase;
     a.exitEaseType = exitEase;
-    a.entryAnimation = a.exitAnimation = true;
-    a.duration = duration;
     return a;
 }
 
 View::Anim Fade(SceneObject& element, float hidden, float shown, float duration) {
-    View::Anim a;
-    a.animationStyle = View::AnimationStyle::Fade;
-    a.animationObject = Ref<SceneObject>(&element);
+    View::Anim a = Entry(View::AnimationStyle::Fade, element, duration);
     a.initAlpha = hidden;
     a.targetAlpha = shown;
-    a.entryAnimation = a.exitAnimation = true;
-    a.duration = duration;
     return a;
 }
 
 View::Anim Pop(SceneObject& element, float hiddenScale, float duration, Ease entryEase, Ease exitEase) {
-    View::Anim a;
-    a.animationStyle = View::AnimationStyle::Scale;
-    a.animationObject = Ref<SceneObject>(&element);
+    View::Anim a = Entry(View::AnimationStyle::Scale, element, duration);
     a.startScale = hiddenScale;
     a.entryEaseType = entryEase;
     a.exitEaseType = exitEase;
-    a.entryAnimation = a.exitAnimation = true;
-    a.duration = duration;
     return a;
 }
 
 View::Anim Spin(SceneObject& element, Vec3 hidden, Vec3 shown, float duration) {
-    View::Anim a;
-    a.animationStyle = View::AnimationStyle::Rotation;
-    a.animationObject = Ref<SceneObject>(&element);
+    View::Anim a = Entry(View::AnimationStyle::Rotation, element, duration);
     a.startRotation = hidden;
     a.endRotation = shown;
-    a.entryAnimation = a.exitAnimation = true;
-    a.duration = duration;
     return a;
 }
 
