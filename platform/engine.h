@@ -30,6 +30,9 @@ public:
     /// True while the system has work for the next frame without any input (an answer to
     /// deliver, an overlay in motion): the windowed loop then does not go idle.
     virtual bool WantsFrame() const { return false; }
+    /// The engine is going away: every scene is dropped next, then the systems. No frame runs
+    /// again, so what is torn down needs no more than to let go.
+    virtual void BeforeTeardown() {}
 };
 
 struct EngineOptions {
@@ -58,6 +61,10 @@ public:
     /// The engine of this thread; logs and aborts when there is none (a programming error).
     static Engine& Current();
     static Engine* CurrentOrNull();
+    /// False when this thread's engine runs without presentation (nothing will ever show its
+    /// frames: solver shots); true with no engine. Work done only for the eye may be skipped
+    /// then, never anything physics or the rules read.
+    static bool Presenting();
 
     const EngineOptions& options() const { return m_Options; }
 

@@ -328,6 +328,9 @@ public:
 
     /// One step of dt (the engine passes 1/60 s): sync, step, write back, notify.
     void FixedStep(float dt) override;
+    /// The world is dropped whole with the engine: bodies and colliders disabled from now on
+    /// only let go of it, without taking their fixtures out one by one.
+    void BeforeTeardown() override;
 
     Vec2 gravity() const;
     void SetGravity(Vec2 gravity);

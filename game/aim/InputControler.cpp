@@ -12,6 +12,7 @@
 #include "game/obstacles/AbstractObstacle.h"
 #include "game/shot/Stick.h"
 #include "game/table/AbstractPocket.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -57,6 +58,12 @@ void InputControler::Start() {
     auto swings = [](auto moveType) { return moveType == decltype(moveType)::HORIZONTAL || moveType == decltype(moveType)::VIRTICAL; };
     for (const AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) m_TableMoves = m_TableMoves || swings(p->moveType);
     for (const AbstractObstacle* o : FindObjectsOfType<AbstractObstacle>()) m_TableMoves = m_TableMoves || swings(o->moveType);
+}
+
+void InputControler::OnEnable() {
+    // The path's markers and segments are only looked at; the cast that places them only reads
+    // the table. An engine nobody watches builds neither.
+    if (Engine::Presenting()) CreateDashedLine();
 }
 
 void InputControler::CreateDashedLine() {
@@ -211,7 +218,7 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
 
 void InputControler::UpdateDashedLine() {
     Stick* s = stick.get();
-    if (!s) return;
+    if (!s || !Engine::Presenting()) return;
     const Vec3 up = s->transform().up();
     const Vec2 u = Vec2{up.x, up.y}.Normalized();
     const Vec3 S = s->Position();

@@ -40,7 +40,8 @@ public:
     /// contact marker on a ball is found by marching the cue ball's steps with it.
     float impactEarly = 0.015f;
 
-    /// Recomputes and shows the predicted path for the stick's current direction.
+    /// Recomputes and shows the predicted path for the stick's current direction. Without
+    /// presentation there is no path to show (it is never built) and nothing is cast.
     void UpdateDashedLine();
     /// Fires the shot at `degrees` (0 = up the table, anticlockwise) without a drag, as a
     /// release would (the --shot option and the solver use it). Ignored after the shot.
@@ -55,7 +56,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnEnable() override { CreateDashedLine(); }
+    void OnEnable() override;
     void OnDisable() override { ClearDashedLine(); }
     void Update() override;
 

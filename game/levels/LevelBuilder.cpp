@@ -19,6 +19,7 @@
 #include "game/table/AbstractBall.h"
 #include "game/table/AbstractPocket.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 
@@ -354,8 +355,9 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     inventory.m_LoseEventListener = context.loseEvent;
     inventory.m_StartIntervals = l.starTimes;
 
-    // The player's shop choices: the cloth, the cue ball and the cue.
-    const cosmetics::TableLook look = cosmetics::SelectedLook();
+    // The player's shop choices: the cloth, the cue ball and the cue. Colours only: a table
+    // nobody watches keeps the plain look and does not read the shop.
+    const cosmetics::TableLook look = Engine::Presenting() ? cosmetics::SelectedLook() : cosmetics::TableLook{};
     SpriteRenderer& felt = MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));

@@ -62,6 +62,17 @@ void Body2D::Impl::Destroy() {
     }
     velocity = FromB2(body->GetLinearVelocity());
     angularVelocity = body->GetAngularVelocity();
+    if (w->closing) {
+        // The world goes whole after this; the colliders only forget the body.
+        const std::vector<Collider2D::Impl*> attached = colliders;  // each one leaves the list
+        for (Collider2D::Impl* c : attached) c->DestroyFixtures();
+        colliders.clear();
+        body = nullptr;
+        circles.clear();
+        std::erase(w->bodies, this);
+        hasTargetPosition = hasTargetAngle = driven = false;
+        return;
+    }
     // Colliders that stay (only this component went) move to a parent's body or their own; for
     // them this is a rebuild, so pairs that still overlap are not exited and entered again.
     std::vector<Collider2D::Impl*> staying;
@@ -83,7 +94,7 @@ void Body2D::Impl::Destroy() {
 
 void Body2D::Impl::ApplyMass() {
     circles.clear();
-    if (!body || type != BodyType::Dynamic || !World()) return;
+    if (!body || type != BodyType::Dynamic || !World() || World()->closing) return;
     for (Collider2D::Impl* c : colliders) {
         if (c->trigger) continue;
         for (b2Fixture* f : c->fixtures) {

@@ -33,7 +33,7 @@ void Collider2D::Impl::Disable() {
     if (!w) return;
     DestroyFixtures();
     if (ownStatic) {
-        w->world.DestroyBody(ownStatic);
+        if (!w->closing) w->world.DestroyBody(ownStatic);
         ownStatic = nullptr;
     }
     std::erase(w->colliders, this);
@@ -79,7 +79,7 @@ void Collider2D::Impl::Build() {
 void Collider2D::Impl::DestroyFixtures() {
     b2Body* h = host();
     // Box2D calls EndContact from here; the tags stay valid until every fixture is gone.
-    if (h && World())
+    if (h && World() && !World()->closing)
         for (b2Fixture* f : fixtures) h->DestroyFixture(f);
     if (!fixtures.empty())
         if (PhysicsWorld::Impl* w = World()) std::erase(w->triggers, this);
@@ -94,7 +94,7 @@ void Collider2D::Impl::DestroyFixtures() {
 
 void Collider2D::Impl::Rebuild() {
     PhysicsWorld::Impl* w = World();
-    if (!live || !w) return;
+    if (!live || !w || w->closing) return;
     // Box2D updates no contact between two resting bodies, so a sleeping neighbour would never
     // report the overlap again and the held pair would be taken for an exit.
     std::vector<b2Body*> touching;
@@ -167,13 +167,13 @@ Collider2D::Collider2D(ColliderShape shape) : m_Impl(std::make_unique<Impl>(*thi
 
 Collider2D::~Collider2D() {
     if (m_Impl->live) m_Impl->Disable();
-    if (PhysicsWorld::Impl* w = m_Impl->World()) w->Forget(m_Impl->id);
+    if (PhysicsWorld::Impl* w = m_Impl->World(); w && !w->closing) w->Forget(m_Impl->id);
 }
 
 void Collider2D::OnEnable() { m_Impl->Enable(PhysicsWorld::Get().impl()); }
 void Collider2D::OnDisable() { m_Impl->Disable(); }
 void Collider2D::OnDestroy() {
-    if (PhysicsWorld::Impl* w = m_Impl->World()) w->Forget(m_Impl->id);
+    if (PhysicsWorld::Impl* w = m_Impl->World(); w && !w->closing) w->Forget(m_Impl->id);
 }
 
 void Collider2D::ShapeChanged() { m_Impl->Rebuild(); }

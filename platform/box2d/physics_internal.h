@@ -115,6 +115,10 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::Event> events;
     bool dispatching = false;
     long steps = 0;
+    /// Set when the engine goes: the b2World is destroyed whole next, nothing steps or asks it
+    /// again, and removing bodies and fixtures one by one (their proxies, contacts and exits)
+    /// would only be thrown away.
+    bool closing = false;
 
     void PreStep(float dt);
     void PostStep();

@@ -222,6 +222,8 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Dispatch();
 }
 
+void PhysicsWorld::BeforeTeardown() { m_Impl->closing = true; }
+
 Vec2 PhysicsWorld::gravity() const { return FromB2(m_Impl->world.GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 gravity) { m_Impl->world.SetGravity(ToB2(gravity)); }
 long PhysicsWorld::stepCount() const { return m_Impl->steps; }

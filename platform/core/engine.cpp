@@ -42,6 +42,7 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)), m_Impl(st
 
 Engine::~Engine() {
     // Scenes go first (their components may still use systems and prefs), then the systems.
+    for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->BeforeTeardown();
     for (auto it = m_Impl->scenes.rbegin(); it != m_Impl->scenes.rend(); ++it) m_Impl->UnloadScene(**it);
     m_Impl->Sweep();
     for (auto& r : m_Impl->routines)
@@ -62,6 +63,8 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::CurrentOrNull() { return t_Current; }
+
+bool Engine::Presenting() { return !t_Current || t_Current->m_Options.presentation; }
 
 void Engine::Frame(double realSeconds) {
     Impl& m = *m_Impl;
@@ -90,22 +93,29 @@ void Engine::Frame(double realSeconds) {
     }
     if (steps == 8) m.fixedAccumulator = 0;  // far behind: drop the debt rather than spiral
 
-    // Start for everything enabled and not yet started, then Update.
-    m.pass = m.ActiveComponents();
-    // The cheap flags first: most components have started, and most have no per-frame work.
-    for (Component* c : m.pass)
+    // Start for everything enabled and not yet started, then Update. All three passes visit
+    // the components as they stood when the frame's passes began, in hierarchy order; each
+    // list holds only those its pass may call, and the flags are checked again on the way.
+    m.ActiveComponents();
+    m.startPass = m.toStart;
+    m.updatePass = m.toUpdate;
+    m.latePass = m.toLateUpdate;
+    for (Component* c : m.startPass)
         if (!LifecycleAccess::Started(*c) && LifecycleAccess::Awoken(*c) && c->isActiveAndEnabled())
             LifecycleAccess::Start(*c);
-    for (Component* c : m.pass)
+    for (Component* c : m.updatePass)
         if (LifecycleAccess::HasUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
             LifecycleAccess::Update(*c);
 
     m.ResumeRoutines();
 
-    for (Component* c : m.pass)
+    for (Component* c : m.latePass)
         if (LifecycleAccess::HasLateUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
             LifecycleAccess::LateUpdate(*c);
-    m.pass.clear();
+    m.startPass.clear();
+    m.updatePass.clear();
+    m.latePass.clear();
+    m.PrunePassLists();
 
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
     m.Sweep();
@@ -179,8 +189,25 @@ const std::vector<Component*>& Engine::Impl::ActiveComponents() {
         CollectActive(activeCache);
         activeVersion = detail::t_StructureVersion;
         activeValid = true;
+        toStart.clear();
+        toUpdate.clear();
+        toLateUpdate.clear();
+        for (Component* c : activeCache) {
+            if (!LifecycleAccess::Started(*c)) toStart.push_back(c);
+            if (LifecycleAccess::HasUpdate(*c)) toUpdate.push_back(c);
+            if (LifecycleAccess::HasLateUpdate(*c)) toLateUpdate.push_back(c);
+        }
     }
     return activeCache;
+}
+
+void Engine::Impl::PrunePassLists() {
+    // Only while the lists still describe the current structure; otherwise they are collected
+    // again anyway. Components are alive until the end of the frame's sweep, which comes later.
+    if (!activeValid || activeVersion != detail::t_StructureVersion) return;
+    std::erase_if(toStart, [](const Component* c) { return LifecycleAccess::Started(*c); });
+    std::erase_if(toUpdate, [](const Component* c) { return !LifecycleAccess::HasUpdate(*c); });
+    std::erase_if(toLateUpdate, [](const Component* c) { return !LifecycleAccess::HasLateUpdate(*c); });
 }
 
 void Engine::Impl::Sweep() {

@@ -119,12 +119,18 @@ struct Engine::Impl {
     SceneObject* globalRunnerObject = nullptr;
     Component* globalRunner = nullptr;
 
-    // Per-frame pass buffer, reused; and the components of the live active objects in pass
-    // order, collected again only when the scene structure changed.
-    std::vector<Component*> pass;
+    // The components of the live active objects in pass order, collected again only when the
+    // scene structure changed; beside it, in the same order, the ones the frame's passes can
+    // call: not yet started, with a per-frame step, with a late step. A component only ever
+    // leaves those (it starts; its class turns out to have no step), so between structure
+    // changes they are pruned, never grown.
     std::vector<Component*> activeCache;
+    std::vector<Component*> toStart, toUpdate, toLateUpdate;
     uint64_t activeVersion = 0;
     bool activeValid = false;
+    // Per-frame pass buffers, reused: the passes run over copies, since a callback may change
+    // the structure and the lists with it.
+    std::vector<Component*> startPass, updatePass, latePass;
 
     // Services.
     std::unique_ptr<PreferenceStore> prefs;
@@ -140,6 +146,8 @@ struct Engine::Impl {
     /// CollectActive's answer, kept between structure changes. Copy it before calling out: a
     /// callback may change the structure and the list with it.
     const std::vector<Component*>& ActiveComponents();
+    /// Drops from the pass lists what has started or has no step (after a frame's passes).
+    void PrunePassLists();
     void ProcessSceneOps();
     void RunLoad(PendingSceneOp& op);
     void RunUnload(PendingSceneOp& op);
