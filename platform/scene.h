@@ -309,23 +309,41 @@ void DontDestroyOnLoad(SceneObject& object);
 /// Visits every component on every active object of the loaded scenes, in scene load order and
 /// hierarchy order. The visitor returns false to stop.
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit);
-/// The first component of type T on an active object of the loaded scenes, or nullptr.
+namespace scene_detail {
+/// Changes whenever the set or order of components that ForEachActiveComponent visits may have
+/// changed (on this thread; every new engine changes it too). Never 0.
+uint64_t StructureVersion();
+}  // namespace scene_detail
+/// The first component of type T on an active object of the loaded scenes, or nullptr. The
+/// answer is kept until the scenes' structure changes (managers are looked for often, and
+/// the absent ones in vain).
 template <class T>
 T* FindObjectOfType() {
+    thread_local uint64_t version = 0;
+    thread_local T* kept = nullptr;
+    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
     T* found = nullptr;
     ForEachActiveComponent([&](Component& c) {
         found = dynamic_cast<T*>(&c);
         return found == nullptr;
     });
+    version = scene_detail::StructureVersion();
+    kept = found;
     return found;
 }
+/// Every component of type T on an active object, in the order ForEachActiveComponent visits.
 template <class T>
 std::vector<T*> FindObjectsOfType() {
+    thread_local uint64_t version = 0;
+    thread_local std::vector<T*> kept;
+    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
     std::vector<T*> out;
     ForEachActiveComponent([&](Component& c) {
         if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
         return true;
     });
+    version = scene_detail::StructureVersion();
+    kept = out;
     return out;
 }
 /// The first active object with that name, or nullptr.

@@ -342,6 +342,11 @@ void DontDestroyOnLoad(SceneObject& object) {
     LifecycleAccess::SetScene(*root, &keep);
 }
 
+uint64_t scene_detail::StructureVersion() {
+    // 0 is kept for "never looked"; the counter starts at 0, so show it one higher.
+    return detail::t_StructureVersion + 1;
+}
+
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit) {
     const std::vector<Component*> all = CurrentImpl().ActiveComponents();
     for (Component* c : all)
