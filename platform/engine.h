@@ -6,12 +6,11 @@
 // Frame order: time advances -> pending scene loads/unloads -> input is sampled -> fixed physics
 // steps (0..n of 1/60 s, each followed by its queued contact/trigger notifications) -> Start and
 // Update -> routines resume -> LateUpdate -> render -> deferred destruction.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/scene.h"
@@ -88,14 +87,21 @@ public:
     T& AddSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
-        m_SystemIndex[std::type_index(typeid(T))] = s.get();
+        const void* key = SystemKey<T>();
+        auto it = std::find_if(m_SystemIndex.begin(), m_SystemIndex.end(), [key](const auto& e) { return e.first == key; });
+        if (it != m_SystemIndex.end()) it->second = s.get();
+        else m_SystemIndex.emplace_back(key, s.get());
         m_Systems.push_back(std::move(s));
         return ref;
     }
+    /// The system added as T, or nullptr. Asked for many times a frame (every input or physics
+    /// call finds its system here): a short scan over one address per system type.
     template <class T>
     T* GetSystem() const {
-        auto it = m_SystemIndex.find(std::type_index(typeid(T)));
-        return it == m_SystemIndex.end() ? nullptr : static_cast<T*>(it->second);
+        const void* key = SystemKey<T>();
+        for (const auto& [k, system] : m_SystemIndex)
+            if (k == key) return static_cast<T*>(system);
+        return nullptr;
     }
 
     struct Impl;
@@ -106,7 +112,12 @@ private:
     Engine* m_Previous = nullptr;
     std::unique_ptr<Impl> m_Impl;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
-    std::unordered_map<std::type_index, EngineSystem*> m_SystemIndex;
+    template <class T>
+    static const void* SystemKey() {
+        static const char key = 0;  // one address per system type in the program
+        return &key;
+    }
+    std::vector<std::pair<const void*, EngineSystem*>> m_SystemIndex;
 };
 
 /// Delivery of physics notifications to every active-and-enabled component of an object, each

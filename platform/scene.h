@@ -41,6 +41,12 @@ class RoutineHandle;
 class Collider2D;
 struct Collision2D;
 
+namespace scene_detail {
+/// Counts, per thread, every change of any object's local pose, parent or layer: while it
+/// stands still, no world pose and no layer anywhere has changed.
+inline thread_local uint64_t t_PoseChanges = 0;
+}  // namespace scene_detail
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : m_Owner(owner) {}
@@ -89,6 +95,7 @@ private:
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
         ++m_Version;
+        ++scene_detail::t_PoseChanges;
     }
 
     SceneObject& m_Owner;
@@ -163,7 +170,10 @@ public:
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int layer() const { return m_Layer; }
-    void SetLayer(int layer) { m_Layer = layer; }
+    void SetLayer(int layer) {
+        if (layer != m_Layer) ++scene_detail::t_PoseChanges;
+        m_Layer = layer;
+    }
 
     bool activeSelf() const { return m_ActiveSelf; }
     /// Own flag and every parent's (kept up to date on SetActive and re-parenting).

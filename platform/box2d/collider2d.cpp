@@ -42,6 +42,7 @@ void Collider2D::Impl::Disable() {
 void Collider2D::Impl::Build() {
     PhysicsWorld::Impl* w = World();
     if (!w) return;
+    w->collidersDirty = true;  // its first sync records what it was built from
     const Transform& t = self.gameObject().transform();
     body = FindBodyFor(self.gameObject());
     const SceneObject* hostObject = &self.gameObject();

@@ -119,6 +119,10 @@ struct PhysicsWorld::Impl {
     /// again, and removing bodies and fixtures one by one (their proxies, contacts and exits)
     /// would only be thrown away.
     bool closing = false;
+    // The pose-change count right after the last write-back, and whether a collider was built
+    // since the colliders were last synced: together they let a step skip the colliders' sync.
+    uint64_t posesAfterWriteBack = 0;
+    bool collidersDirty = true;
 
     void PreStep(float dt);
     void PostStep();

@@ -20,13 +20,19 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         b->SyncFromTransform(dt);
         if (b->body) b->stepStart = b->body->GetTransform();
     }
+    // A collider's sync looks for a pose, parent or layer that changed since it last looked.
+    // When not one changed anywhere since the last write-back (whose own writes every collider
+    // on a body follows with it) and no collider came or was rebuilt, there is nothing to find.
+    if (!collidersDirty && scene_detail::t_PoseChanges == posesAfterWriteBack) return;
     for (Collider2D::Impl* c : colliders) {
         if (c->host()) c->SyncFromTransform();  // else its body went with an object being switched off
     }
+    collidersDirty = false;
 }
 
 void PhysicsWorld::Impl::PostStep() {
     for (Body2D::Impl* b : bodies) b->WriteBack();
+    posesAfterWriteBack = scene_detail::t_PoseChanges;
 }
 
 // A pair held by a rebuild or the trigger sweep that did not touch again in the step after it

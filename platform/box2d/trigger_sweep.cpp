@@ -44,12 +44,17 @@ bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
 
 void PhysicsWorld::Impl::SweepTriggers() {
     if (triggers.empty()) return;
-    triggerScratch.clear();
-    for (Collider2D::Impl* c : triggers) {
-        b2Body* host = c->host();
-        if (!host->IsEnabled()) continue;
-        for (b2Fixture* f : c->fixtures) triggerScratch.push_back({f->GetAABB(0), f, c, host});
-    }
+    // The triggers' boxes are gathered when the first ball that moved is found: on a table at
+    // rest (the frames before a late release) there is nothing to sweep.
+    bool gathered = false;
+    auto gather = [this] {
+        triggerScratch.clear();
+        for (Collider2D::Impl* c : triggers) {
+            b2Body* host = c->host();
+            if (!host->IsEnabled()) continue;
+            for (b2Fixture* f : c->fixtures) triggerScratch.push_back({f->GetAABB(0), f, c, host});
+        }
+    };
 
     for (Body2D::Impl* b : bodies) {
         if (b->circles.empty()) continue;
@@ -58,6 +63,10 @@ void PhysicsWorld::Impl::SweepTriggers() {
         const b2Transform& xf1 = body->GetTransform();
         const b2Transform& xf0 = b->stepStart;
         if (xf0.p == xf1.p) continue;
+        if (!gathered) {
+            gather();
+            gathered = true;
+        }
         for (const Body2D::Impl::SweptCircle& ball : b->circles) {
             const b2Vec2 c0 = b2Mul(xf0, ball.center);
             const b2Vec2 c1 = b2Mul(xf1, ball.center);

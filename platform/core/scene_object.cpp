@@ -114,6 +114,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     self.m_Parent = target;
     ++m_Version;
+    ++scene_detail::t_PoseChanges;
     detail::StructureChanged();
     if (target) {
         target->m_Children.push_back(std::move(holder));
