@@ -7,6 +7,7 @@
 #include "game/table/AbstractBall.h"
 #include "game/table/AbstractPocket.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace lumen {
@@ -36,6 +37,10 @@ void Stick::ShootCue() {
 void Stick::DissableStick() {
     if (Transform* body = transform().childCount() > 0 ? transform().GetChild(0) : nullptr)
         body->gameObject().SetActive(false);
+    // This is the stroke's last event; what is left of it poses the hidden stick. Unseen, the
+    // controller would only look up its state every frame until the table rests.
+    if (!Engine::Presenting())
+        if (AnimationController* animator = _Animator.get()) animator->SetEnabled(false);
     StartRoutine(_EnableStick());
 }
 
