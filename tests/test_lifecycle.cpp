@@ -162,13 +162,21 @@ TEST_F(LifecycleTest, QuitReachesComponentsBeforeTheFinalDisable) {
     EXPECT_EQ(Take(), (Events{"P.Quit", "P.OnDisable", "P.OnDestroy"}));
 }
 
-// The per-frame pass keeps its list of components between frames; every change of the scene's
-// shape must still show in the very next frame, in hierarchy order.
+// The per-frame pass keeps its list of components between frames, and lookups by type keep
+// their answer; every change of the scene's shape must still show at once to a lookup and in
+// the very next frame to the pass, in hierarchy order.
 struct StructureCase {
     const char* name;
     std::function<void(SceneObject& root, SceneObject& child)> change;
     Events updates;  // who updates in the frame after the change
+    Events found;    // what a lookup by type finds right after the change
 };
+
+Events Ids(const std::vector<Probe*>& probes) {
+    Events out;
+    for (const Probe* p : probes) out.push_back(p->id);
+    return out;
+}
 
 class StructureChange : public LifecycleTest, public ::testing::WithParamInterface<StructureCase> {};
 
@@ -177,7 +185,12 @@ TEST_P(StructureChange, ShowsInTheNextFrame) {
     ASSERT_NE(root.transform().Find("child"), nullptr);
     SceneObject& child = root.transform().Find("child")->gameObject();
     for (int i = 0; i < 3; ++i) engine.Frame();  // the list settles
+    ASSERT_EQ(Ids(FindObjectsOfType<Probe>()), (Events{"A1", "A2", "B"}));
+    ASSERT_NE(FindObjectOfType<Probe>(), nullptr);
     GetParam().change(root, child);
+    EXPECT_EQ(Ids(FindObjectsOfType<Probe>()), GetParam().found) << GetParam().name;
+    const Probe* first = FindObjectOfType<Probe>();
+    EXPECT_EQ(first ? first->id : "", GetParam().found.empty() ? "" : GetParam().found.front()) << GetParam().name;
     engine.Frame();  // Start for anything new
     Take();
     engine.Frame();
@@ -190,26 +203,31 @@ TEST_P(StructureChange, ShowsInTheNextFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Lifecycle, StructureChange,
     ::testing::Values(
-        StructureCase{"nothing", [](SceneObject&, SceneObject&) {}, {"A1", "A2", "B"}},
+        StructureCase{"nothing", [](SceneObject&, SceneObject&) {}, {"A1", "A2", "B"}, {"A1", "A2", "B"}},
         StructureCase{"component added", [](SceneObject&, SceneObject& c) { c.AddComponent<Probe>("B2"); },
-                      {"A1", "A2", "B", "B2"}},
-        StructureCase{"child deactivated", [](SceneObject&, SceneObject& c) { c.SetActive(false); }, {"A1", "A2"}},
+                      {"A1", "A2", "B", "B2"}, {"A1", "A2", "B", "B2"}},
+        StructureCase{"child deactivated", [](SceneObject&, SceneObject& c) { c.SetActive(false); }, {"A1", "A2"},
+                      {"A1", "A2"}},
+        StructureCase{"root deactivated", [](SceneObject& r, SceneObject&) { r.SetActive(false); }, {}, {}},
         StructureCase{"component destroyed",
-                      [](SceneObject& r, SceneObject&) { Destroy(*r.GetComponents<Probe>().front()); }, {"A2", "B"}},
-        StructureCase{"child destroyed", [](SceneObject&, SceneObject& c) { Destroy(c); }, {"A1", "A2"}},
+                      [](SceneObject& r, SceneObject&) { Destroy(*r.GetComponents<Probe>().front()); }, {"A2", "B"},
+                      {"A2", "B"}},
+        StructureCase{"child destroyed", [](SceneObject&, SceneObject& c) { Destroy(c); }, {"A1", "A2"}, {"A1", "A2"}},
         StructureCase{"object created", [](SceneObject&, SceneObject&) { CreateObject("new").AddComponent<Probe>("N"); },
-                      {"A1", "A2", "B", "N"}},
+                      {"A1", "A2", "B", "N"}, {"A1", "A2", "B", "N"}},
         StructureCase{"child moved to the top",
-                      [](SceneObject&, SceneObject& c) { c.transform().SetParent(nullptr); }, {"A1", "A2", "B"}},
+                      [](SceneObject&, SceneObject& c) { c.transform().SetParent(nullptr); }, {"A1", "A2", "B"},
+                      {"A1", "A2", "B"}},
         StructureCase{"new parent before the old",
                       [](SceneObject& r, SceneObject&) {
                           SceneObject& front = CreateObject("front");
                           front.AddComponent<Probe>("F");
                           r.transform().SetParent(&front.transform());
                       },
-                      {"F", "A1", "A2", "B"}},
+                      {"F", "A1", "A2", "B"}, {"F", "A1", "A2", "B"}},
+        // A disabled component is still there to be found; it only gets no per-frame call.
         StructureCase{"disabled component", [](SceneObject& r, SceneObject&) { r.GetComponents<Probe>().back()->SetEnabled(false); },
-                      {"A1", "B"}}),
+                      {"A1", "B"}, {"A1", "A2", "B"}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -566,6 +566,38 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// An engine dropped with bodies, colliders, touching pairs and triggers still entered lets go
+// of its world whole; nothing of it is touched afterwards (the sanitizer build checks this).
+TEST(PhysicsTeardown, AnEngineDroppedMidShotLeavesNothingBehind) {
+    log::SetQuiet(true);
+    for (int run = 0; run < 2; ++run) {
+        Engine engine;
+        SceneObject& parent = CreateObject("rack");
+        parent.AddComponent<Body2D>().SetVelocity({1, 0});
+        SceneObject& child = CreateObject("rack ball", &parent.transform());
+        child.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        SceneObject& pocket = CreateObject("pocket");
+        pocket.transform().SetPosition({0.5f, 0, 0});
+        auto& trigger = pocket.AddComponent<CircleCollider2D>();
+        trigger.SetRadius(0.5f);
+        trigger.SetTrigger(true);
+        SceneObject& wall = CreateObject("wall");
+        wall.transform().SetPosition({0.3f, 0, 0});
+        wall.AddComponent<BoxCollider2D>().SetSize({0.2f, 2});
+        for (int i = 0; i < 5; ++i) engine.Frame();
+        if (run == 1) Destroy(wall);  // a destruction still pending when the engine goes
+    }
+    // A fresh engine on the same thread works as the first did.
+    Engine engine;
+    SceneObject& o = CreateObject("ball");
+    auto& body = o.AddComponent<Body2D>();
+    o.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+    body.SetVelocity({0, 1});
+    engine.Frame();
+    EXPECT_GT(o.transform().position().y, 0.0f);
+    log::SetQuiet(false);
+}
+
 TEST(PhysicsDeterminism, SameShotSameResultBitForBit) {
     const std::vector<float> a = BreakShot(240);
     const std::vector<float> b = BreakShot(240);

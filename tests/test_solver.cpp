@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "content/main_scene.h"
@@ -37,11 +38,14 @@ levels::LevelData Load(const fs::path& file) {
 
 // What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "", with
 // the game time of that line.
-std::string GameOutcome(int level, float degrees, std::string* at = nullptr) {
+std::string GameOutcome(int level, float degrees, std::string* at = nullptr, std::optional<double> release = {}) {
     const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
-                                                       std::to_string(static_cast<int>(degrees * 10)));
-    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 20 --trace --level " +
-                            std::to_string(level) + " --shot " + std::to_string(degrees) + " --data-dir " +
+                                                       std::to_string(static_cast<int>(degrees * 10)) + "-" +
+                                                       std::to_string(static_cast<int>(release.value_or(-1) * 1000)));
+    char releaseArg[64] = "";
+    if (release) std::snprintf(releaseArg, sizeof releaseArg, " --release %.17g", *release);
+    const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/lumen-drift --headless --seconds 40 --trace --level " +
+                            std::to_string(level) + " --shot " + std::to_string(degrees) + releaseArg + " --data-dir " +
                             data.string() + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::string out;
@@ -90,6 +94,34 @@ TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
             }
         }
     }
+}
+
+// On a table that moves, the solver skips what only the eye needs while it waits for a late
+// release (the predicted path following the swing); the game draws it. Both must still decide
+// the same outcome on the same frame.
+TEST(SolverTest, LateReleasesOnAMovingTableMatchTheGame) {
+    levels::DefineLayers();
+    const auto files = ShippedLevels();
+    int index = -1;
+    std::optional<double> period;
+    for (size_t i = 0; i < files.size() && index < 0; ++i)
+        if ((period = solver::MotionPeriod(Load(files[i])))) index = static_cast<int>(i);
+    ASSERT_GE(index, 0) << "no shipped level moves";
+    const levels::LevelData level = Load(files[static_cast<size_t>(index)]);
+    for (const double release : {*period / 8.0, *period * 5.0 / 8.0})
+        for (const float a : {0.0f, 135.0f, 270.0f}) {
+            const auto shot = solver::SimulateShot(level, a, release);
+            const std::string expected = shot.outcome == solver::Outcome::Win    ? "win"
+                                         : shot.outcome == solver::Outcome::Loss ? "loss"
+                                                                                 : "";
+            std::string at;
+            EXPECT_EQ(GameOutcome(index, a, &at, release), expected) << files[static_cast<size_t>(index)] << " at " << a
+                                                                     << " released at " << release;
+            if (shot.outcome == solver::Outcome::Undecided) continue;
+            char solverAt[32];
+            std::snprintf(solverAt, sizeof solverAt, "%.3f", shot.decidedAt);
+            EXPECT_EQ(at, solverAt) << " at " << a << " released at " << release;
+        }
 }
 
 // Every shipped level's solvability is checked with the level set (test_levels.cpp).
