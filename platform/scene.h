@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -42,6 +43,9 @@ class Collider2D;
 struct Collision2D;
 
 namespace scene_detail {
+/// `c` as a T, or nullptr (defined below, once Component is).
+template <class T>
+T* As(Component& c);
 /// Counts, per thread, every change of any object's local pose, parent or layer: while it
 /// stands still, no world pose and no layer anywhere has changed.
 inline thread_local uint64_t t_PoseChanges = 0;
@@ -197,7 +201,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : m_Components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = scene_detail::As<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
@@ -205,7 +209,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : m_Components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = scene_detail::As<T>(*c)) out.push_back(t);
         return out;
     }
     /// This object first, then children depth-first in order; inactive ones only on request.
@@ -323,6 +327,19 @@ namespace scene_detail {
 /// Changes whenever the set or order of components that ForEachActiveComponent visits may have
 /// changed (on this thread; every new engine changes it too). Never 0.
 uint64_t StructureVersion();
+/// What ForEachActiveComponent visits (destroyed ones included: check IsAlive), without a copy.
+/// Valid until the structure changes: call nothing that may change it while walking it.
+const std::vector<Component*>& ActiveComponentList();
+/// `c` as a T, or nullptr. Whether a component's class is a T is decided once per class and
+/// thread; a scan for one type then costs a table look-up per component, not a cast.
+template <class T>
+T* As(Component& c) {
+    thread_local std::unordered_map<const std::type_info*, bool> verdicts;
+    const std::type_info* type = &typeid(c);
+    auto it = verdicts.find(type);
+    if (it == verdicts.end()) it = verdicts.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
+    return it->second ? dynamic_cast<T*>(&c) : nullptr;
+}
 }  // namespace scene_detail
 /// The first component of type T on an active object of the loaded scenes, or nullptr. The
 /// answer is kept until the scenes' structure changes (managers are looked for often, and
@@ -333,10 +350,8 @@ T* FindObjectOfType() {
     thread_local T* kept = nullptr;
     if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
     T* found = nullptr;
-    ForEachActiveComponent([&](Component& c) {
-        found = dynamic_cast<T*>(&c);
-        return found == nullptr;
-    });
+    for (Component* c : scene_detail::ActiveComponentList())
+        if (c->IsAlive() && (found = scene_detail::As<T>(*c))) break;
     version = scene_detail::StructureVersion();
     kept = found;
     return found;
@@ -348,10 +363,9 @@ std::vector<T*> FindObjectsOfType() {
     thread_local std::vector<T*> kept;
     if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
     std::vector<T*> out;
-    ForEachActiveComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
-        return true;
-    });
+    for (Component* c : scene_detail::ActiveComponentList())
+        if (c->IsAlive())
+            if (T* t = scene_detail::As<T>(*c)) out.push_back(t);
     version = scene_detail::StructureVersion();
     kept = out;
     return out;

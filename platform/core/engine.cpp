@@ -347,6 +347,8 @@ uint64_t scene_detail::StructureVersion() {
     return detail::t_StructureVersion + 1;
 }
 
+const std::vector<Component*>& scene_detail::ActiveComponentList() { return CurrentImpl().ActiveComponents(); }
+
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit) {
     const std::vector<Component*> all = CurrentImpl().ActiveComponents();
     for (Component* c : all)
