@@ -100,22 +100,31 @@ void Engine::Frame(double realSeconds) {
     m.startPass = m.toStart;
     m.updatePass = m.toUpdate;
     m.latePass = m.toLateUpdate;
+    // Whether a list now holds what its pass will never call again (a component started, or its
+    // class turned out to have no such step): then the lists are pruned after the passes.
+    bool stale = false;
     for (Component* c : m.startPass)
-        if (!LifecycleAccess::Started(*c) && LifecycleAccess::Awoken(*c) && c->isActiveAndEnabled())
+        if (!LifecycleAccess::Started(*c) && LifecycleAccess::Awoken(*c) && c->isActiveAndEnabled()) {
             LifecycleAccess::Start(*c);
+            stale = true;
+        }
     for (Component* c : m.updatePass)
-        if (LifecycleAccess::HasUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+        if (LifecycleAccess::HasUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled()) {
             LifecycleAccess::Update(*c);
+            stale = stale || !LifecycleAccess::HasUpdate(*c);
+        }
 
     m.ResumeRoutines();
 
     for (Component* c : m.latePass)
-        if (LifecycleAccess::HasLateUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled())
+        if (LifecycleAccess::HasLateUpdate(*c) && LifecycleAccess::Started(*c) && c->isActiveAndEnabled()) {
             LifecycleAccess::LateUpdate(*c);
+            stale = stale || !LifecycleAccess::HasLateUpdate(*c);
+        }
     m.startPass.clear();
     m.updatePass.clear();
     m.latePass.clear();
-    m.PrunePassLists();
+    if (stale) m.PrunePassLists();
 
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
     m.Sweep();
