@@ -566,6 +566,22 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A layer change is no move of any transform, yet after steps in which nothing but the physics
+// moved it must still reach the contacts: a ball drifting through a wall it may pass is touched
+// as soon as the wall turns solid to it.
+TEST_F(PhysicsTest, ALayerChangeBetweenStillFramesReachesTheContacts) {
+    constexpr int kGhost = 12;
+    Layers::SetCollision(Layers::kBalls, kGhost, false);
+    SceneObject& ball = Ball("ball", {-0.5f, 0}, {0.05f, 0});
+    SceneObject& wall = Wall("wall", {0, 0}, {2, 2});
+    wall.SetLayer(kGhost);
+    Frames(60);  // still inside it
+    ASSERT_TRUE(ProbeOf(ball).hits.empty());
+    wall.SetLayer(Layers::kHittable);
+    Frames(2);
+    EXPECT_FALSE(ProbeOf(ball).hits.empty()) << "the wall stayed a ghost";
+}
+
 // An engine dropped with bodies, colliders, touching pairs and triggers still entered lets go
 // of its world whole; nothing of it is touched afterwards (the sanitizer build checks this).
 TEST(PhysicsTeardown, AnEngineDroppedMidShotLeavesNothingBehind) {
