@@ -355,6 +355,25 @@ TEST_F(PhysicsTest, FastBallNeitherTunnelsNorSkipsAPocket) {
     EXPECT_LT(BodyOf(ball).velocity().x, 0.0f);
 }
 
+// The sweep keeps its list of triggers between steps; a pocket made, switched off or dropped
+// while a fast ball is on its way must be seen as it is at that step.
+TEST_F(PhysicsTest, TheSweepSeesPocketsMadeAndDroppedBetweenSteps) {
+    SceneObject& ball = Ball("ball", {0, 0}, {100, 0});
+    SceneObject& early = Circle("early", {2.5f, 0}, 0.3f, true);  // crossed in the second step
+    Frames(1);  // the sweep has gathered its triggers: only "early"
+    SceneObject& late = Circle("late", {4.2f, 0}, 0.3f, true);   // crossed in the third step
+    SceneObject& gone = Circle("gone", {5.9f, 0}, 0.3f, true);   // would be crossed in the fourth
+    SceneObject& off = Circle("off", {7.5f, 0}, 0.3f, true);     // would be crossed in the fifth
+    Frames(2);
+    EXPECT_EQ(ProbeOf(early).entered.size(), 1u);
+    EXPECT_EQ(ProbeOf(late).entered.size(), 1u) << "a pocket made after the first step was skipped";
+    Destroy(gone);
+    off.SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(ProbeOf(off).entered.empty());
+    EXPECT_EQ(ProbeOf(ball).entered.size(), 2u);  // early and late only
+}
+
 TEST_F(PhysicsTest, SweptPocketEntryHoldsWhenTheHandlerDropsTheBallIn) {
     // The game puts a pocketed ball into the pocket: the overlap Box2D then reports is the same
     // entry, not a second one.

@@ -69,7 +69,10 @@ void Collider2D::Impl::Build() {
     }
     seenLayer = self.gameObject().layer();
     CreateFixtures(*this, *host(), *hostObject);
-    if (trigger && !fixtures.empty()) w->triggers.push_back(this);
+    if (trigger && !fixtures.empty()) {
+        w->triggers.push_back(this);
+        w->triggerScratchValid = false;
+    }
     RecordPlacement();
     if (body) {
         body->colliders.push_back(this);
@@ -83,7 +86,7 @@ void Collider2D::Impl::DestroyFixtures() {
     if (h && World() && !World()->closing)
         for (b2Fixture* f : fixtures) h->DestroyFixture(f);
     if (!fixtures.empty())
-        if (PhysicsWorld::Impl* w = World()) std::erase(w->triggers, this);
+        if (PhysicsWorld::Impl* w = World(); w && std::erase(w->triggers, this) > 0) w->triggerScratchValid = false;
     fixtures.clear();
     tags.clear();
     if (body) {

@@ -36,7 +36,6 @@ inline Vec3 WorldScale(const Transform& t) { return t.gameObject().Parent() ? t.
 
 /// A trigger fixture as the sweep reads it, packed so the per-ball loop stays in cache.
 struct TriggerEntry {
-    b2AABB box;
     b2Fixture* fixture;
     Collider2D::Impl* collider;
     b2Body* host;
@@ -109,7 +108,10 @@ struct PhysicsWorld::Impl {
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
     std::vector<physics_detail::PairKey> suspended;
     std::vector<physics_detail::PairKey> begun;  // trigger pairs that began in this step
+    /// Every fixture of the triggers above, gathered again only after the triggers or their
+    /// fixtures changed (a trigger's box is read where it is now, each step).
     std::vector<physics_detail::TriggerEntry> triggerScratch;
+    bool triggerScratchValid = false;
     uint64_t rebuilding = 0;  // id of the collider whose fixtures are being rebuilt
 
     std::vector<physics_detail::Event> events;

@@ -44,17 +44,12 @@ bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
 
 void PhysicsWorld::Impl::SweepTriggers() {
     if (triggers.empty()) return;
-    // The triggers' boxes are gathered when the first ball that moved is found: on a table at
-    // rest (the frames before a late release) there is nothing to sweep.
-    bool gathered = false;
-    auto gather = [this] {
+    if (!triggerScratchValid) {
         triggerScratch.clear();
-        for (Collider2D::Impl* c : triggers) {
-            b2Body* host = c->host();
-            if (!host->IsEnabled()) continue;
-            for (b2Fixture* f : c->fixtures) triggerScratch.push_back({f->GetAABB(0), f, c, host});
-        }
-    };
+        for (Collider2D::Impl* c : triggers)
+            for (b2Fixture* f : c->fixtures) triggerScratch.push_back({f, c, c->host()});
+        triggerScratchValid = true;
+    }
 
     for (Body2D::Impl* b : bodies) {
         if (b->circles.empty()) continue;
@@ -63,17 +58,14 @@ void PhysicsWorld::Impl::SweepTriggers() {
         const b2Transform& xf1 = body->GetTransform();
         const b2Transform& xf0 = b->stepStart;
         if (xf0.p == xf1.p) continue;
-        if (!gathered) {
-            gather();
-            gathered = true;
-        }
         for (const Body2D::Impl::SweptCircle& ball : b->circles) {
             const b2Vec2 c0 = b2Mul(xf0, ball.center);
             const b2Vec2 c1 = b2Mul(xf1, ball.center);
             const b2Vec2 pad(ball.radius + b2_polygonRadius, ball.radius + b2_polygonRadius);
             const b2AABB swept{b2Min(c0, c1) - pad, b2Max(c0, c1) + pad};
             for (const TriggerEntry& t : triggerScratch) {
-                if (!b2TestOverlap(swept, t.box) || t.host == body) continue;
+                // A switched-off host has no proxies, and so no box that means anything.
+                if (!t.host->IsEnabled() || !b2TestOverlap(swept, t.fixture->GetAABB(0)) || t.host == body) continue;
                 const PairKey key = MakeKey(t.collider->id, ball.collider->id);
                 if (pairs.count(key)) continue;  // touching, held, or swept already
                 if (std::find(begun.begin(), begun.end(), key) != begun.end()) continue;
