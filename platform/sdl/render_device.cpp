@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -58,12 +59,12 @@ struct RenderDevice::Impl {
         SDL_Texture* texture;  // nullptr: could not be made, drawn the plain way
         int offX, offY;        // where the sprite's own box sits in the texture
         size_t bytes;
-        uint64_t lastUse;
+        std::list<uint64_t>::iterator age;  // its place in turnedAge
     };
     std::unordered_map<uint64_t, Turned> turned;
+    std::list<uint64_t> turnedAge;  // the most recently drawn first
     std::unordered_map<uint64_t, bool> turnedSeen;  // drawn once so, not kept yet
     size_t turnedBytes = 0;
-    uint64_t turnedUses = 0;
     std::vector<SDL_Rect> clips;
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SoftShapes> soft;  // set for the software renderer
@@ -459,7 +460,7 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     mix(angleDeg);
     mix(flip);
     if (auto it = im.turned.find(key); it != im.turned.end()) {
-        it->second.lastUse = ++im.turnedUses;
+        im.turnedAge.splice(im.turnedAge.begin(), im.turnedAge, it->second.age);
         offX = it->second.offX;
         offY = it->second.offY;
         return it->second.texture;
@@ -478,10 +479,10 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     const int th = int(std::ceil(double(dst.w) * exs + double(dst.h) * ext)) + 16;
     const size_t bytes = size_t(tw) * size_t(th) * 4;
     if (w <= 0 || h <= 0 || bytes > kTurnedBudget / 4) return nullptr;
-    while (im.turnedBytes + bytes > kTurnedBudget && !im.turned.empty()) {
-        auto oldest = im.turned.begin();
-        for (auto it = im.turned.begin(); it != im.turned.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    while (im.turnedBytes + bytes > kTurnedBudget && !im.turnedAge.empty()) {
+        auto oldest = im.turned.find(im.turnedAge.back());
+        im.turnedAge.pop_back();
+        if (oldest == im.turned.end()) continue;
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         im.turnedBytes -= oldest->second.bytes;
         im.turned.erase(oldest);
@@ -491,7 +492,7 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     const Uint32 format = w == sprite.width() && h == sprite.height() ? Uint32(SDL_PIXELFORMAT_RGBA32)
                                                                       : Uint32(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* out = tex ? SDL_CreateTexture(im.renderer, format, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
-    Impl::Turned entry{nullptr, (tw - w) / 2, (th - h) / 2, 0, ++im.turnedUses};
+    Impl::Turned entry{nullptr, (tw - w) / 2, (th - h) / 2, 0, {}};
     if (out) {
         // Drawn without blending onto clear pixels, SDL's copy leaves exactly its turned image;
         // blended later with the tint, it gives what turning and blending at once would.
@@ -526,6 +527,8 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
         }
     }
     im.turnedBytes += entry.bytes;
+    im.turnedAge.push_front(key);
+    entry.age = im.turnedAge.begin();
     im.turned.emplace(key, entry);  // a failure is remembered too: the plain path then
     offX = entry.offX;
     offY = entry.offY;

@@ -108,7 +108,7 @@ bool SoftShapes::Replay(uint64_t key, const Box& b) {
     const int w = b.x1 - b.x0, h = b.y1 - b.y0;
     if (w <= 0 || h <= 0) return true;  // nothing of it shows
     if (auto it = m_Kept.find(key); it != m_Kept.end()) {
-        it->second.lastUse = ++m_Uses;
+        m_Age.splice(m_Age.begin(), m_Age, it->second.age);
         SDL_Rect dst{b.x0, b.y0, w, h};
         SDL_RenderCopy(m_Renderer, it->second.texture, nullptr, &dst);
         return true;
@@ -182,10 +182,10 @@ void SoftShapes::Blit(const Box& b) {
     if (key != 0) {
         // Drawn a second time just the same: keep it (the least recently used go first).
         const size_t bytes = size_t(w) * size_t(h) * 4;
-        while (m_KeptBytes + bytes > kKeptBudget && !m_Kept.empty()) {
-            auto oldest = m_Kept.begin();
-            for (auto it = m_Kept.begin(); it != m_Kept.end(); ++it)
-                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        while (m_KeptBytes + bytes > kKeptBudget && !m_Age.empty()) {
+            auto oldest = m_Kept.find(m_Age.back());
+            m_Age.pop_back();
+            if (oldest == m_Kept.end()) continue;
             SDL_DestroyTexture(oldest->second.texture);
             m_KeptBytes -= oldest->second.bytes;
             m_Kept.erase(oldest);
@@ -193,7 +193,8 @@ void SoftShapes::Blit(const Box& b) {
         SDL_Texture* kept = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (kept && SDL_UpdateTexture(kept, nullptr, m_Pixels.data(), w * 4) == 0) {
             SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
-            m_Kept.emplace(key, Kept{kept, bytes, ++m_Uses});
+            m_Age.push_front(key);
+            m_Kept.emplace(key, Kept{kept, bytes, m_Age.begin()});
             m_KeptBytes += bytes;
             SDL_RenderCopy(m_Renderer, kept, nullptr, &dst);
             return;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -68,12 +69,12 @@ private:
     struct Kept {
         SDL_Texture* texture;
         size_t bytes;
-        uint64_t lastUse;
+        std::list<uint64_t>::iterator age;  // its place in m_Age
     };
     std::unordered_map<uint64_t, Kept> m_Kept;
+    std::list<uint64_t> m_Age;  // kept shapes, the most recently drawn first
     std::unordered_set<uint64_t> m_SeenOnce;  // drawn once, not kept yet
     size_t m_KeptBytes = 0;
-    uint64_t m_Uses = 0;
     uint64_t m_Key = 0;  // the shape being drawn, 0 while none is to be kept
 };
 

@@ -187,7 +187,16 @@ std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
         return {};
     }
     // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // Whole pixels at a time (alpha is the fourth byte of each): a loop the compiler widens.
+    const uint8_t opaqueBytes[4] = {0, 0, 0, 255};
+    uint32_t opaque = 0;
+    std::memcpy(&opaque, opaqueBytes, 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        uint32_t p;
+        std::memcpy(&p, pixels.data() + i, 4);
+        p |= opaque;
+        std::memcpy(pixels.data() + i, &p, 4);
+    }
     return pixels;
 }
 
