@@ -86,6 +86,7 @@ void DrawRollingTable(benchmark::State& state, bool cache) {
     Engine engine;
     VideoOptions options;
     options.cacheStillLayers = cache;
+    options.redrawChangedRegions = cache;
     VideoSystem& video = engine.AddSystem<VideoSystem>(options);
     if (!video.ready()) {
         state.SkipWithError("no renderer");

@@ -25,6 +25,8 @@ struct VideoOptions {
     bool onlyChangedFrames = true;
     /// Keep the leading layers that did not change (cloth, rails, shadows) in a texture.
     bool cacheStillLayers = true;
+    /// Software renderer: draw again only the parts of the frame that changed.
+    bool redrawChangedRegions = true;
 };
 
 class VideoSystem : public EngineSystem {

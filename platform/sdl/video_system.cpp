@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/sandbox/sandbox.h"
+#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/static_layer_cache.h"
@@ -29,6 +30,8 @@ constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
 // A still screen looks again this often for work nobody announced (a polled condition, a
 // countdown drawn by some Update).
 constexpr double kIdleWakeSeconds = 0.1;
+// A frame whose changes cover more of the screen than this is drawn whole.
+constexpr double kMostOfTheScreen = 0.6;
 }  // namespace
 
 struct VideoSystem::Impl {
@@ -56,12 +59,19 @@ struct VideoSystem::Impl {
     bool eventsLastFrame = false;
     long framesDrawn = 0;
 
+    // Software drawing: the drawing calls of the picture in `frame`, and of the next one when a
+    // fingerprint just listed them. Only what changed between the two is drawn again.
+    bool redrawChanges = false;
+    std::vector<sdl::DrawCall> shownCalls, nextCalls;
+    bool shownCallsValid = false;
+
     bool OpenWindowed();
     bool OpenHeadless();
     Color Background() const;
     void DrawPasses();
     uint64_t Fingerprint();
-    void DrawFrame();
+    /// listed: Fingerprint() just ran for this very frame.
+    void DrawFrame(bool listed = false);
     std::vector<uint8_t> ReadPixels();
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
     void SetPaused(bool paused);
@@ -79,6 +89,10 @@ bool VideoSystem::Impl::CreateTargets() {
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
+    shownCallsValid = false;
+    SDL_RendererInfo info{};
+    redrawChanges = options.redrawChangedRegions && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE);
     if (options.cacheStillLayers)
         stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
@@ -162,21 +176,35 @@ void VideoSystem::Impl::DrawPasses() {
 
 uint64_t VideoSystem::Impl::Fingerprint() {
     device->BeginFrame();
-    device->BeginFingerprint();
+    device->BeginFingerprint(redrawChanges ? &nextCalls : nullptr);
+    if (redrawChanges) nextCalls.clear();
     const Color bg = Background();
     device->NoteInFingerprint((uint64_t(Uint8(bg.r * 255)) << 16) | (uint64_t(Uint8(bg.g * 255)) << 8) | Uint8(bg.b * 255));
     DrawPasses();
     return device->EndFingerprint();
 }
 
-void VideoSystem::Impl::DrawFrame() {
+void VideoSystem::Impl::DrawFrame(bool listed) {
     SDL_SetRenderTarget(renderer, frame);
     device->BeginFrame();
-    const Color bg = Background();
-    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
-    SDL_RenderClear(renderer);
-    DrawPasses();
     ++framesDrawn;
+    if (!redrawChanges) return DrawPasses();
+    if (!listed) Fingerprint();
+    device->BeginFrame();
+    std::vector<SDL_Rect> changed;
+    bool whole = !shownCallsValid;
+    if (!whole) {
+        changed = sdl::ChangedRegion(shownCalls, nextCalls, kW, kH);
+        long long area = 0;
+        for (const SDL_Rect& r : changed) area += (long long)r.w * r.h;
+        whole = double(area) > kMostOfTheScreen * kW * kH;
+    }
+    std::swap(shownCalls, nextCalls);
+    shownCallsValid = true;
+    if (!whole && changed.empty()) return;  // the frame holds this very picture already
+    if (!whole) device->SetRegion(std::move(changed));
+    DrawPasses();
+    device->SetRegion({});
 }
 
 std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
@@ -300,7 +328,11 @@ void VideoSystem::BeginFrame() {
             m_Impl->CreateTargets();
             m_Impl->shownValid = false;
             break;
-        case SDL_RENDER_TARGETS_RESET: m_Impl->shownValid = false; break;
+        case SDL_RENDER_TARGETS_RESET:
+            // The frame's pixels are gone with the targets: it is drawn whole next.
+            m_Impl->shownValid = false;
+            m_Impl->shownCallsValid = false;
+            break;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored...: whatever was on screen may be gone.
             m_Impl->shownValid = false;
@@ -329,16 +361,18 @@ void VideoSystem::Render() {
     const bool windowed = !m.options.headless && m.window;
     m.drewLastFrame = false;
     if (!windowed && !anyDue && !m.options.renderEveryFrame) return;
+    bool listed = false;
     if (!anyDue && m.options.onlyChangedFrames) {
         // A still screen costs a walk over what would be drawn, not a raster and a present.
         const uint64_t print = m.Fingerprint();
+        listed = true;
         if (m.shownValid && print == m.shownPrint) return;
         m.shownPrint = print;
         m.shownValid = true;
     } else {
         m.shownValid = false;
     }
-    m.DrawFrame();
+    m.DrawFrame(listed);
     m.drewLastFrame = true;
     if (anyDue) {
         const std::vector<uint8_t> pixels = m.ReadPixels();
