@@ -58,9 +58,9 @@ public:
     size_t pendingScreenshots() const;
     /// Screenshots that could not be written (each logged as an error).
     size_t failedScreenshots() const;
-    /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first.
-    /// Empty when there is no renderer.
-    std::vector<uint8_t> CaptureFrame();
+    /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first,
+    /// valid until the next capture (copy them to keep them). Empty when there is no renderer.
+    const std::vector<uint8_t>& CaptureFrame();
 
     struct Impl;
 

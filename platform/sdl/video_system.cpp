@@ -64,6 +64,10 @@ struct VideoSystem::Impl {
     bool redrawChanges = false;
     std::vector<sdl::DrawCall> shownCalls, nextCalls;
     bool shownCallsValid = false;
+    // The frame's pixels as last read, and what was drawn since.
+    std::vector<uint8_t> pixels;
+    bool pixelsValid = false;
+    std::vector<SDL_Rect> unread;
 
     bool OpenWindowed();
     bool OpenHeadless();
@@ -72,7 +76,9 @@ struct VideoSystem::Impl {
     uint64_t Fingerprint();
     /// listed: Fingerprint() just ran for this very frame.
     void DrawFrame(bool listed = false);
-    std::vector<uint8_t> ReadPixels();
+    /// The frame's pixels, read again only where it was drawn since the last read.
+    const std::vector<uint8_t>& ReadPixels();
+    void Drawn(const std::vector<SDL_Rect>& rects);
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
     void SetPaused(bool paused);
     bool CreateTargets();
@@ -90,6 +96,7 @@ bool VideoSystem::Impl::CreateTargets() {
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
+    pixelsValid = false;
     SDL_RendererInfo info{};
     redrawChanges = options.redrawChangedRegions && SDL_GetRendererInfo(renderer, &info) == 0 &&
                     (info.flags & SDL_RENDERER_SOFTWARE);
@@ -188,7 +195,10 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     SDL_SetRenderTarget(renderer, frame);
     device->BeginFrame();
     ++framesDrawn;
-    if (!redrawChanges) return DrawPasses();
+    if (!redrawChanges) {
+        pixelsValid = false;
+        return DrawPasses();
+    }
     if (!listed) Fingerprint();
     device->BeginFrame();
     std::vector<SDL_Rect> changed;
@@ -202,29 +212,54 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     std::swap(shownCalls, nextCalls);
     shownCallsValid = true;
     if (!whole && changed.empty()) return;  // the frame holds this very picture already
-    if (!whole) device->SetRegion(std::move(changed));
+    if (whole) {
+        pixelsValid = false;
+    } else {
+        Drawn(changed);
+        device->SetRegion(std::move(changed));
+    }
     DrawPasses();
     device->SetRegion({});
 }
 
-std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
-    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+void VideoSystem::Impl::Drawn(const std::vector<SDL_Rect>& rects) {
+    if (!pixelsValid) return;  // read whole next anyway
+    unread.insert(unread.end(), rects.begin(), rects.end());
+    if (unread.size() > 1024) pixelsValid = false;  // many frames unread: read it whole
+}
+
+const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
+    static const std::vector<uint8_t> kNone;
     SDL_SetRenderTarget(renderer, frame);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4) != 0) {
-        log::Error("Cannot read the frame's pixels: ", SDL_GetError());
-        return {};
+    const SDL_Rect all{0, 0, kW, kH};
+    if (!pixelsValid) {
+        pixels.resize(size_t(kW) * kH * 4);
+        unread.assign(1, all);
     }
     // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
     // Whole pixels at a time (alpha is the fourth byte of each): a loop the compiler widens.
     const uint8_t opaqueBytes[4] = {0, 0, 0, 255};
     uint32_t opaque = 0;
     std::memcpy(&opaque, opaqueBytes, 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        uint32_t p;
-        std::memcpy(&p, pixels.data() + i, 4);
-        p |= opaque;
-        std::memcpy(pixels.data() + i, &p, 4);
+    for (const SDL_Rect& r : unread) {
+        uint8_t* at = pixels.data() + (size_t(r.y) * kW + size_t(r.x)) * 4;
+        if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, at, kW * 4) != 0) {
+            log::Error("Cannot read the frame's pixels: ", SDL_GetError());
+            pixelsValid = false;
+            return kNone;
+        }
+        for (int y = 0; y < r.h; ++y) {
+            uint8_t* row = at + size_t(y) * kW * 4;
+            for (size_t i = 0; i < size_t(r.w) * 4; i += 4) {
+                uint32_t p;
+                std::memcpy(&p, row + i, 4);
+                p |= opaque;
+                std::memcpy(row + i, &p, 4);
+            }
+        }
     }
+    unread.clear();
+    pixelsValid = true;
     return pixels;
 }
 
@@ -332,6 +367,7 @@ void VideoSystem::BeginFrame() {
             // The frame's pixels are gone with the targets: it is drawn whole next.
             m_Impl->shownValid = false;
             m_Impl->shownCallsValid = false;
+            m_Impl->pixelsValid = false;
             break;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored...: whatever was on screen may be gone.
@@ -375,7 +411,7 @@ void VideoSystem::Render() {
     m.DrawFrame(listed);
     m.drewLastFrame = true;
     if (anyDue) {
-        const std::vector<uint8_t> pixels = m.ReadPixels();
+        const std::vector<uint8_t>& pixels = m.ReadPixels();
         for (const auto& s : m.shots)
             if (due(s)) m.SaveShot(pixels, s.file);
         std::erase_if(m.shots, due);
@@ -398,8 +434,9 @@ void VideoSystem::RequestScreenshot(double gameTime, std::string file) {
     m_Impl->shots.push_back({gameTime, std::move(file)});
 }
 
-std::vector<uint8_t> VideoSystem::CaptureFrame() {
-    if (!m_Impl->device) return {};
+const std::vector<uint8_t>& VideoSystem::CaptureFrame() {
+    static const std::vector<uint8_t> kNone;
+    if (!m_Impl->device) return kNone;
     m_Impl->DrawFrame();
     return m_Impl->ReadPixels();
 }
