@@ -10,7 +10,7 @@ namespace {
 
 // Changes are gathered on a grid of tiles this big; the region is made of runs of touched
 // tiles, so that changes far apart never join into one big rectangle.
-constexpr int kTile = 32;
+constexpr int kTile = 16;
 
 // The touched tiles as rectangles: runs along each row of tiles, a run continuing the same
 // run of the row above extending that rectangle down. None overlaps another.

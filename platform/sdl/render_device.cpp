@@ -697,8 +697,12 @@ void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDe
     const float halfW = 0.5f * (std::abs(dst.w) * cosA + std::abs(dst.h) * sinA);
     const float halfH = 0.5f * (std::abs(dst.w) * sinA + std::abs(dst.h) * cosA);
     const Vec2 mid{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
-    const bool exact = !m_Impl->soft || UprightOf(sprite, dst, angleDeg, (flipX ? 1 : 0) | (flipY ? 2 : 0)) != Upright::Clipped;
-    const Reach reach = Around(mid.x - halfW, mid.y - halfH, mid.x + halfW, mid.y + halfH, 4, exact);
+    const Upright upright = m_Impl->soft ? UprightOf(sprite, dst, angleDeg, (flipX ? 1 : 0) | (flipY ? 2 : 0)) : Upright::No;
+    // Stretched upright, it lands on its whole-pixel box (UprightOf keeps dst within int range).
+    const Reach reach =
+        upright == Upright::Whole
+            ? Around(SDL_FRect{float(int(dst.x)), float(int(dst.y)), float(int(dst.w)), float(int(dst.h))}, 1)
+            : Around(mid.x - halfW, mid.y - halfH, mid.x + halfW, mid.y + halfH, 3, upright != Upright::Clipped);
     if (m_Impl->Noted(9, reach, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex || dst.w <= 0 || dst.h <= 0) return;

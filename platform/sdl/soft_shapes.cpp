@@ -13,8 +13,11 @@ namespace lumen::sdl {
 
 namespace {
 
-// Kept shapes: at most this many bytes in all, none bigger than a quarter of that.
+// Kept shapes: at most this many bytes in all, none bigger than a quarter of that, and at most
+// this many (SDL walks a list of every image blitted to the target each time one is freed, so
+// thousands of tiny ones make every eviction slow).
 constexpr size_t kKeptBudget = 6u << 20;
+constexpr size_t kMaxKept = 512;
 constexpr size_t kMaxSeenOnce = 4096;
 
 // What decides a shape's pixels, folded into 64 bits (FNV-1a over the arguments' bytes).
@@ -169,7 +172,15 @@ void SoftShapes::Begin(const Box& b) {
 void SoftShapes::Put(const Box& b, int x, int y, Color c, float coverage) {
     float a = mathf::Clamp01(c.a * coverage);
     if (a <= 0) return;
-    auto q = [](float v) { return uint32_t(std::lround(mathf::Clamp01(v) * 255.0f)); };
+    // Nearest step, halves up: what std::lround gives for 0..255 (checked for every float in
+    // 0..1), without a library call per channel.
+    auto q = [](float v) {
+        const float x = mathf::Clamp01(v) * 255.0f;
+        if (!(x > 0.0f)) return 0u;
+        uint32_t r = uint32_t(x);
+        if (x - float(r) >= 0.5f) ++r;
+        return r;
+    };
     m_Pixels[size_t(y - b.y0) * size_t(b.x1 - b.x0) + size_t(x - b.x0)] =
         q(a) << 24 | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
 }
@@ -197,7 +208,7 @@ void SoftShapes::Blit(const Box& b) {
     if (key != 0) {
         // Drawn a second time just the same: keep it (the least recently used go first).
         const size_t bytes = size_t(w) * size_t(h) * 4;
-        while (m_KeptBytes + bytes > kKeptBudget && !m_Age.empty()) {
+        while ((m_KeptBytes + bytes > kKeptBudget || m_Kept.size() >= kMaxKept) && !m_Age.empty()) {
             auto oldest = m_Kept.find(m_Age.back());
             m_Age.pop_back();
             if (oldest == m_Kept.end()) continue;
