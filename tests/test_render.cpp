@@ -556,6 +556,7 @@ TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
             device.DrawTextInBox("A longer line that wraps", 20, 8, c, {0, 0, 64, 48}, sdl::TextAlign::Left, false, true);
             device.PushClip({0, 0, 32, 24});
             device.PopClip();
+            device.Clear(Color::RGBA(9, 26, 30));
         };
         device.BeginFingerprint();
         everything(2);

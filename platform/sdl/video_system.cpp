@@ -237,25 +237,28 @@ const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
         unread.assign(1, all);
     }
     // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
-    // Whole pixels at a time (alpha is the fourth byte of each): a loop the compiler widens.
-    const uint8_t opaqueBytes[4] = {0, 0, 0, 255};
-    uint32_t opaque = 0;
-    std::memcpy(&opaque, opaqueBytes, 4);
-    for (const SDL_Rect& r : unread) {
+    // Two pixels at a time (alpha is the fourth byte of each).
+    const uint8_t opaqueBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t opaque = 0;
+    std::memcpy(&opaque, opaqueBytes, 8);
+    for (const SDL_Rect r : unread) {
         uint8_t* at = pixels.data() + (size_t(r.y) * kW + size_t(r.x)) * 4;
         if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, at, kW * 4) != 0) {
             log::Error("Cannot read the frame's pixels: ", SDL_GetError());
             pixelsValid = false;
             return kNone;
         }
+        const size_t rowBytes = size_t(r.w) * 4;
         for (int y = 0; y < r.h; ++y) {
             uint8_t* row = at + size_t(y) * kW * 4;
-            for (size_t i = 0; i < size_t(r.w) * 4; i += 4) {
-                uint32_t p;
-                std::memcpy(&p, row + i, 4);
+            size_t i = 0;
+            for (; i + 8 <= rowBytes; i += 8) {
+                uint64_t p;
+                std::memcpy(&p, row + i, 8);
                 p |= opaque;
-                std::memcpy(row + i, &p, 4);
+                std::memcpy(row + i, &p, 8);
             }
+            if (i < rowBytes) row[i + 3] = 255;  // an odd pixel at the end
         }
     }
     unread.clear();
