@@ -5,10 +5,11 @@
 # the first frame and out again (the whole process), and peak memory over 30 s of menus. Prints
 # medians and their ratios.
 # Uses SDL's offscreen video, so it runs without a display: bench/side_by_side.sh [RUNS]
+# GAME=path/to/lumen-drift times another build of the game beside the same reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
-game=build/lumen-drift bare=build/lumen-bare-sdl shim=$PWD/build/liblumen-first-present.so
+game=${GAME:-build/lumen-drift} bare=build/lumen-bare-sdl shim=$PWD/build/liblumen-first-present.so
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 

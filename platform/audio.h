@@ -144,6 +144,10 @@ bool Open();
 bool OpenFailed();
 /// Stops every sound and closes the device; sources and clips stay usable (silently).
 void Close();
+/// For the end of the process: stops every sound at once, like Close(), but leaves the device
+/// itself to the system. Closing it waits until the device has played out two buffers (about
+/// 50 ms), which only delays quitting. The device cannot be opened again afterwards.
+void SilenceForExit();
 bool IsOpen();
 }  // namespace audio
 

@@ -349,5 +349,27 @@ TEST_F(AudioTest, AStreamedFileGoneBeforeItsFirstPlayIsLoggedOnceAndSilent) {
     EXPECT_TRUE(music.IsPlaying()) << "a silent loop still counts as playing, so it is not asked again";
 }
 
+TEST_F(AudioTest, SilencedForTheEndOfTheRunNothingSoundsAndTheDeviceStaysShut) {
+    // In a child process: the device is left open there until that process ends.
+    const auto run = [] {
+        if (!audio::Open()) std::exit(10);
+        AudioSource music, effects;
+        music.SetClip(Clip("menu_music", AudioClip::Mode::Streamed));
+        music.SetLoop(true);
+        music.Play();
+        effects.PlayOneShot(Clip("ball_hit"));
+        if (SoundingVolumes().size() != 2) std::exit(11);
+        audio::SilenceForExit();
+        if (audio::IsOpen() || Mix_Playing(-1) != 0 || Mix_PlayingMusic()) std::exit(12);
+        music.SetVolume(0.3f);  // a silent source, as after Close
+        effects.PlayOneShot(Clip("ball_hit"));
+        if (Mix_Playing(-1) != 0) std::exit(13);
+        if (audio::Open()) std::exit(14);
+        if (!audio::OpenFailed()) std::exit(15);
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace lumen

@@ -22,6 +22,7 @@ struct AudioBackend {
 
     bool open = false;
     bool failed = false;  // the last open failed
+    bool leftForExit = false;  // SilenceForExit: the mixer stays open until the process ends
     bool sdlAudioInit = false;
     float listenerVolume = 1.0f;
     std::string assetsDir;
@@ -34,6 +35,7 @@ struct AudioBackend {
 
     bool Open();
     void Close();
+    void SilenceForExit();
     /// A free reserved channel, or -1 (logged) when every one is taken.
     int AcquireVoice();
     void ReleaseVoice(int channel);

@@ -31,6 +31,10 @@ AudioBackend& AudioBackend::Get() {
 bool AudioBackend::Open() {
     if (open) return true;
     failed = true;
+    if (leftForExit) {
+        log::Error("Audio device already let go for the end of the run, sound stays off");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         return false;
@@ -66,17 +70,26 @@ bool AudioBackend::Open() {
 
 void AudioBackend::Close() {
     if (!open) return;
+    SilenceForExit();
+    leftForExit = false;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioBackend::SilenceForExit() {
+    if (!open) return;
+    // The mixer locks the device around each of these, so once they return its thread mixes
+    // nothing of ours any more: only silence until the device is closed or the process ends.
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     musicOwner = nullptr;
     open = false;
+    leftForExit = true;
     const std::vector<AudioSource*> current = sources;
     for (AudioSource* s : current) s->OnDeviceChanged(false);
     for (auto& [path, clip] : clips) clip->ReleaseDeviceCopies();
     channelOwner.clear();
     voiceTaken.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int AudioBackend::AcquireVoice() {
@@ -273,6 +286,7 @@ float Volume() { return detail::AudioBackend::Get().listenerVolume; }
 namespace audio {
 bool Open() { return detail::AudioBackend::Get().Open(); }
 void Close() { detail::AudioBackend::Get().Close(); }
+void SilenceForExit() { detail::AudioBackend::Get().SilenceForExit(); }
 bool IsOpen() { return detail::AudioBackend::Get().open; }
 bool OpenFailed() { return detail::AudioBackend::Get().failed; }
 }  // namespace audio
