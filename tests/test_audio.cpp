@@ -229,12 +229,13 @@ TEST_P(MusicModeTest, VolumeMuteAndTheListenerReachTheMusicAndStopEndsIt) {
     music.SetVolume(1.0f);
     EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
 
-    // The listener volume scales the music whichever way the mixer holds it.
-    AudioListener::SetVolume(0.5f);
+    // The listener volume scales the music alike whichever way the mixer holds it.
+    music.SetVolume(0.8f);
+    AudioListener::SetVolume(0.3f);
     const auto volumes = SoundingVolumes();
     ASSERT_EQ(volumes.size(), 1u);
     const int heard = GetParam() == AudioClip::Mode::Streamed ? volumes[0] : volumes[0] * Mix_MasterVolume(-1) / MIX_MAX_VOLUME;
-    EXPECT_EQ(heard, 64);
+    EXPECT_EQ(heard, 102 * 38 / MIX_MAX_VOLUME);  // 0.8 and 0.3 of 128, as the mixer sums a channel
     AudioListener::SetVolume(1.0f);
 
     music.Stop();

@@ -226,6 +226,11 @@ TEST_F(FeedbackTest, SettingsSurviveARestart) {
 
 // What the music stream plays at, or -1 when it plays nothing.
 int MusicVolumeHeard() { return Mix_PlayingMusic() ? Mix_VolumeMusic(-1) : -1; }
+// How loud a channel at `volume` sounds under the mixer's master volume `master`.
+int ChannelHeard(float volume, float master) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)) * static_cast<int>(std::lround(master * MIX_MAX_VOLUME)) /
+           MIX_MAX_VOLUME;
+}
 
 TEST_F(FeedbackTest, TheStreamedMenuMusicFollowsTheSwitchesAndVolumes) {
     ASSERT_TRUE(audio::Open());  // the dummy driver of the test run
@@ -234,7 +239,7 @@ TEST_F(FeedbackTest, TheStreamedMenuMusicFollowsTheSwitchesAndVolumes) {
     AudioManager& audio = *AudioManager::Instance();
     audio.PlayMusic(SoundID::MenuMusic, true);
     ASSERT_TRUE(audio.MusicSource().clip()->streamed());
-    const int full = static_cast<int>(std::lround(0.8f * 0.8f * MIX_MAX_VOLUME));  // music x master
+    const int full = ChannelHeard(0.8f, 0.8f);  // as loud as the music was on a channel
     EXPECT_EQ(MusicVolumeHeard(), full);
 
     struct Step {
@@ -246,11 +251,11 @@ TEST_F(FeedbackTest, TheStreamedMenuMusicFollowsTheSwitchesAndVolumes) {
         {"music off", [&] { audio.SetEnableMusic(false); }, 0},
         {"music on again", [&] { audio.SetEnableMusic(true); }, full},
         {"a volume too low mutes", [&] { audio.SetMusicVolume(0.05f); }, 0},
-        {"an audible one unmutes", [&] { audio.SetMusicVolume(0.5f); }, static_cast<int>(std::lround(0.5f * 0.8f * MIX_MAX_VOLUME))},
-        {"the master volume scales it", [&] { audio.SetMasterVolume(0.25f); }, static_cast<int>(std::lround(0.5f * 0.25f * MIX_MAX_VOLUME))},
-        {"asking again changes nothing", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, static_cast<int>(std::lround(0.5f * 0.25f * MIX_MAX_VOLUME))},
+        {"an audible one unmutes", [&] { audio.SetMusicVolume(0.5f); }, ChannelHeard(0.5f, 0.8f)},
+        {"the master volume scales it", [&] { audio.SetMasterVolume(0.25f); }, ChannelHeard(0.5f, 0.25f)},
+        {"asking again changes nothing", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, ChannelHeard(0.5f, 0.25f)},
         {"stopped", [&] { audio.StopMusic(); }, -1},
-        {"started again", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, static_cast<int>(std::lround(0.5f * 0.25f * MIX_MAX_VOLUME))},
+        {"started again", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, ChannelHeard(0.5f, 0.25f)},
     };
     for (const Step& step : steps) {
         step.act();

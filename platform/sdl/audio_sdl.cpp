@@ -172,7 +172,10 @@ void AudioBackend::SetMusicLevel(const AudioSource* owner, float level) {
 
 void AudioBackend::ApplyMusicVolume() const {
     if (!open) return;
-    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(musicLevel * listenerVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    // The same sum the mixer does for a channel under its master volume, so music sounds as
+    // loud as it did on a channel.
+    const auto scaled = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); };
+    Mix_VolumeMusic(scaled(musicLevel) * scaled(listenerVolume) / MIX_MAX_VOLUME);
 }
 
 }  // namespace detail
