@@ -24,6 +24,7 @@ void IdleMenu(benchmark::State& state, bool onlyChanged) {
     VideoOptions video;
     video.renderEveryFrame = true;
     video.onlyChangedFrames = onlyChanged;
+    video.redrawChangedRegions = onlyChanged;  // the reference draws the whole frame every time
     VideoSystem& screen = engine.AddSystem<VideoSystem>(video);
     InputSystem::Get();
     UISystem::Get();

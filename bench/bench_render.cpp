@@ -86,6 +86,7 @@ void DrawRollingTable(benchmark::State& state, bool cache) {
     Engine engine;
     VideoOptions options;
     options.cacheStillLayers = cache;
+    options.redrawChangedRegions = cache;
     VideoSystem& video = engine.AddSystem<VideoSystem>(options);
     if (!video.ready()) {
         state.SkipWithError("no renderer");
@@ -120,7 +121,9 @@ BENCHMARK(BM_GenerateAllSprites)->Unit(benchmark::kMillisecond);
 // at the best-fitting size (the fit is worked out once per text and box, then remembered).
 void BM_DrawUiLabels(benchmark::State& state) {
     Engine engine;
-    VideoSystem& video = engine.AddSystem<VideoSystem>(VideoOptions{});
+    VideoOptions options;
+    options.redrawChangedRegions = false;  // the same labels every frame: drawn whole each time
+    VideoSystem& video = engine.AddSystem<VideoSystem>(options);
     if (!video.ready()) {
         state.SkipWithError("no renderer");
         return;

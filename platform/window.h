@@ -25,6 +25,8 @@ struct VideoOptions {
     bool onlyChangedFrames = true;
     /// Keep the leading layers that did not change (cloth, rails, shadows) in a texture.
     bool cacheStillLayers = true;
+    /// Software renderer: draw again only the parts of the frame that changed.
+    bool redrawChangedRegions = true;
 };
 
 class VideoSystem : public EngineSystem {
@@ -56,9 +58,9 @@ public:
     size_t pendingScreenshots() const;
     /// Screenshots that could not be written (each logged as an error).
     size_t failedScreenshots() const;
-    /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first.
-    /// Empty when there is no renderer.
-    std::vector<uint8_t> CaptureFrame();
+    /// Draws the current state now and returns its pixels: RGBA8, 1080 x 1920, top row first,
+    /// valid until the next capture (copy them to keep them). Empty when there is no renderer.
+    const std::vector<uint8_t>& CaptureFrame();
 
     struct Impl;
 

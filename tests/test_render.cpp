@@ -21,9 +21,11 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
+#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/soft_shapes.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 
 using namespace lumen;
@@ -316,6 +318,133 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
 }
 
+// A table with its screen on top, changing frame after frame in every way a game changes it:
+// drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole.
+TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
+    auto play = [](bool changesOnly) {
+        Engine engine{EngineOptions{}};
+        VideoOptions options;
+        options.redrawChangedRegions = changesOnly;
+        VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+        BuildTable();
+        SceneObject& canvas = CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        auto box = [&](const char* name, SceneObject& parent, Vec2 min, Vec2 max) -> SceneObject& {
+            SceneObject& o = CreateObject(name, &parent.transform());
+            RectTransform& rt = RectTransform::Of(o);
+            rt.SetAnchors(min, max);
+            rt.SetOffsets({}, {});
+            return o;
+        };
+        SceneObject& panel = box("Panel", canvas, {0.1f, 0.05f}, {0.9f, 0.2f});
+        auto& panelImage = panel.AddComponent<Image>();
+        panelImage.SetCornerRadius(30);
+        panelImage.SetColor({0, 0, 0, 0.5f});
+        RectTransform::Of(panel).SetClipsChildren(true);
+        SceneObject& scrolled = box("Scrolled", panel, {-0.2f, 0.1f}, {0.8f, 0.9f});
+        auto& scrolledText = scrolled.AddComponent<TextLabel>();
+        scrolledText.SetText("Bank the cue ball off the right rail");
+        scrolledText.SetFontSize(60);
+        SceneObject& pulse = box("Pulse", canvas, {0.3f, 0.6f}, {0.7f, 0.68f});
+        auto& pulseText = pulse.AddComponent<TextLabel>();
+        pulseText.SetText("LEVEL COMPLETE");
+        pulseText.SetFontSize(64);
+        pulse.AddComponent<Image>().SetSprite(Sprite::Get("star"));
+
+        SceneObject* ball = FindObject("Object A");
+        SceneObject* edge = FindObject("Support B");  // rolls off the top edge: a clipped sprite
+        SceneObject* stick = FindObject("Stick");
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < 14; ++i) {
+            ball->transform().SetPosition(ball->transform().position() + Vec3{0.13f, 0.21f, 0});
+            stick->transform().SetLocalEulerAngles(stick->transform().localEulerAngles() + Vec3{0, 0, 1.5f});
+            if (i == 2) edge->transform().SetPosition(edge->transform().position() + Vec3{0, 2.1f, 0});
+            if (i == 3) FindObject("Slide")->GetComponent<SpriteRenderer>()->SetColor({1, 0.5f, 0.5f, 1});
+            // Scaled, the label is stretched by SDL: it is drawn whole or not at all.
+            if (i == 4) pulse.transform().SetLocalScale({1.3f, 1.3f, 1});
+            if (i == 5) pulseText.SetText("LEVEL COMPLETE!");
+            if (i == 6) FindObject("Contact")->SetActive(false);
+            if (i == 7) ball->GetComponent<SpriteRenderer>()->SetSortingOrder(20);  // now over the stick
+            if (i == 8) MakeSprite("New", "pocket", {0.3f, -2.9f}, 1.4f, "Default", 3);
+            if (i == 9) RectTransform::Of(scrolled).SetAnchoredPosition({-40, 0});
+            if (i == 10) Camera::Main()->SetBackgroundColor(Color::RGBA(40, 10, 10));
+            if (i == 12) ball->transform().SetPosition(ball->transform().position() - Vec3{0.13f, 0.21f, 0});
+            if (i == 13) {
+                Destroy(*FindObject("New"));
+                FindObject("Angle")->GetComponent<TextMesh>()->SetText("12.5\u00B0");
+            }
+            engine.Frame();
+            frames.push_back(video.CaptureFrame());
+        }
+        return frames;
+    };
+    const auto changes = play(true), whole = play(false);
+    ASSERT_EQ(changes.size(), whole.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        ASSERT_FALSE(changes[i].empty());
+        EXPECT_TRUE(changes[i] == whole[i]) << "frame " << i;
+    }
+    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+}
+
+// What must be drawn again: the calls that changed, old and new places alike, no more; nothing
+// for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn
+// whole inside one rectangle.
+TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
+    using sdl::DrawCall;
+    const int w = 640, h = 480;
+    const DrawCall felt{1, {0, 0, w, h}}, ball{2, {100, 100, 40, 40}}, far{3, {500, 380, 60, 60}};
+    const DrawCall moved{2, {110, 104, 40, 40}}, wall{4, {120, 90, 80, 30}};
+    const DrawCall stretched{5, {300, 20, 200, 120}, false}, stretchedFar{5, {300, 300, 100, 40}, false};
+    struct Case {
+        const char* what;
+        std::vector<DrawCall> shown, next;
+        std::vector<SDL_Rect> mustCover, mustMiss;
+        bool stretchedInOne = false;  // the stretched label lies inside one rectangle
+    };
+    const Case cases[] = {
+        {"nothing changed", {felt, ball, far}, {felt, ball, far}, {}, {{0, 0, w, h}}},
+        {"a ball moved", {felt, ball, far}, {felt, moved, far}, {ball.bounds, moved.bounds}, {far.bounds}},
+        {"a ball went", {felt, ball, far}, {felt, far}, {ball.bounds}, {far.bounds}},
+        {"a ball came", {felt, far}, {felt, ball, far}, {ball.bounds}, {far.bounds}},
+        {"two calls swapped their order", {felt, ball, wall, far}, {felt, wall, ball, far}, {ball.bounds}, {far.bounds}},
+        {"the clear changed", {felt, ball}, {DrawCall{9, felt.bounds}, ball}, {{0, 0, w, h}}, {}},
+        {"a stretched label met by a change", {felt, stretched, DrawCall{6, {290, 10, 20, 20}}},
+         {felt, stretched, DrawCall{6, {292, 10, 20, 20}}}, {stretched.bounds}, {}, true},
+        {"a stretched label away from the change", {felt, ball, stretchedFar}, {felt, moved, stretchedFar},
+         {ball.bounds}, {stretchedFar.bounds}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SDL_Rect> rects = sdl::ChangedRegion(c.shown, c.next, w, h);
+        auto covered = [&](int x, int y) {
+            const SDL_Point p{x, y};
+            int n = 0;
+            for (const SDL_Rect& r : rects) n += SDL_PointInRect(&p, &r) ? 1 : 0;
+            return n;
+        };
+        for (const SDL_Rect& r : rects) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << c.what << ": inside the target";
+        }
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) ASSERT_LE(covered(x, y), 1) << c.what << ": rectangles overlap at " << x << "," << y;
+        for (const SDL_Rect& r : c.mustCover)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 1) << c.what << ": " << x << "," << y;
+        for (const SDL_Rect& r : c.mustMiss)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 0) << c.what << ": " << x << "," << y;
+        if (c.stretchedInOne) {
+            bool inOne = false;
+            for (const SDL_Rect& r : rects) {
+                SDL_Rect both;
+                inOne = inOne || (SDL_IntersectRect(&r, &stretched.bounds, &both) && both.w == stretched.bounds.w &&
+                                  both.h == stretched.bounds.h);
+            }
+            EXPECT_TRUE(inOne) << c.what << ": the stretched label lies inside one rectangle";
+        }
+    }
+}
+
 // A turned sprite drawn again at the same size, angle and flips is blended from the image kept
 // turned: over a busy background, on the screen and inside a texture target, clipped or not, it
 // gives the very pixels of SDL turning it on every draw, whatever the tint.
@@ -340,6 +469,9 @@ TEST(TurnedSpriteTest, KeptTurnedSpritesGiveThePixelsOfTurningEachTime) {
         {"spring", {60.8f, 30.1f, 64, 64}, 180, {0, 0, 0, 0.42f}, false, true, false, true},
         {"pocket", {120.5f, 90.5f, 100.4f, 100.4f}, 45, {0.5f, 1, 1, 0.9f}, false, false, true, true},
         {"ball_object", {40.6f, 30.2f, 0, 0}, 77, {1, 1, 1, 0.7f}, false, false, false, true},  // its own size
+        // Upright and stretched, partly off the target, and cut by a clip.
+        {"pocket", {-12.3f, 30.5f, 114.7f, 114.7f}, 0, {1, 1, 1, 0.8f}, false, false, false, false},
+        {"pocket", {60.3f, 20.5f, 114.7f, 94.2f}, 0, {1, 0.9f, 1, 1}, false, false, true, true},
     };
     auto background = [&] {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -427,6 +559,7 @@ TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
             device.DrawTextInBox("A longer line that wraps", 20, 8, c, {0, 0, 64, 48}, sdl::TextAlign::Left, false, true);
             device.PushClip({0, 0, 32, 24});
             device.PopClip();
+            device.Clear(Color::RGBA(9, 26, 30));
         };
         device.BeginFingerprint();
         everything(2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -27,6 +28,34 @@ constexpr size_t kTurnedBudget = 12u << 20;
 SDL_Color ToSdl(Color c, float alphaScale = 1.0f) {
     auto b = [](float v) { return Uint8(std::lround(mathf::Clamp01(v) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
+}
+
+// Where a drawing call may change pixels, and whether drawing it clipped is exact.
+struct Reach {
+    SDL_Rect bounds;
+    bool exact = true;
+};
+
+// The box [minX, maxX] x [minY, maxY] grown by pad, in whole pixels; anything not a number or
+// out of range reaches everywhere.
+Reach Around(float minX, float minY, float maxX, float maxY, float pad, bool exact = true) {
+    constexpr float kFar = 1e6f;
+    if (!(minX <= maxX) || !(minY <= maxY) || !(pad >= 0) || !(std::abs(minX) < kFar) || !(std::abs(maxX) < kFar) ||
+        !(std::abs(minY) < kFar) || !(std::abs(maxY) < kFar) || !(pad < kFar))
+        return {SDL_Rect{-int(kFar), -int(kFar), 2 * int(kFar), 2 * int(kFar)}, exact};
+    const int x0 = int(std::floor(minX - pad)) - 1, y0 = int(std::floor(minY - pad)) - 1;
+    const int x1 = int(std::ceil(maxX + pad)) + 1, y1 = int(std::ceil(maxY + pad)) + 1;
+    return {SDL_Rect{x0, y0, x1 - x0, y1 - y0}, exact};
+}
+Reach Around(SDL_FRect r, float pad, bool exact = true) { return Around(r.x, r.y, r.x + r.w, r.y + r.h, pad, exact); }
+Reach Around(const Vec2* pts, int count, float pad) {
+    if (!pts || count < 1) return {SDL_Rect{0, 0, 0, 0}};
+    float minX = pts[0].x, minY = pts[0].y, maxX = minX, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, pts[i].x), maxX = std::max(maxX, pts[i].x);
+        minY = std::min(minY, pts[i].y), maxY = std::max(maxY, pts[i].y);
+    }
+    return Around(minX, minY, maxX, maxY, pad);
 }
 
 int SegmentsFor(float radius, float sweepDeg = 360.0f) {
@@ -58,22 +87,25 @@ struct RenderDevice::Impl {
         SDL_Texture* texture;  // nullptr: could not be made, drawn the plain way
         int offX, offY;        // where the sprite's own box sits in the texture
         size_t bytes;
-        uint64_t lastUse;
+        std::list<uint64_t>::iterator age;  // its place in turnedAge
     };
     std::unordered_map<uint64_t, Turned> turned;
+    std::list<uint64_t> turnedAge;  // the most recently drawn first
     std::unordered_map<uint64_t, bool> turnedSeen;  // drawn once so, not kept yet
     size_t turnedBytes = 0;
-    uint64_t turnedUses = 0;
-    std::vector<SDL_Rect> clips;
+    std::vector<SDL_Rect> clips;  // pushed by PushClip
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SoftShapes> soft;  // set for the software renderer
 
-    // While fingerprinting, drawing calls only fold their arguments into `print` (FNV-1a).
+    // While fingerprinting, drawing calls only fold their arguments into `call` (FNV-1a), and
+    // each finished call into `print` (and, when asked, into the list of calls).
     bool fingerprinting = false;
     uint64_t print = 0;
+    uint64_t call = 0;
+    std::vector<DrawCall>* calls = nullptr;
     void Mix(const void* data, size_t n) {
         const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) print = (print ^ b[i]) * 0x100000001b3ull;
+        for (size_t i = 0; i < n; ++i) call = (call ^ b[i]) * 0x100000001b3ull;
     }
     template <class T>
     void MixValue(const T& v) {
@@ -84,23 +116,92 @@ struct RenderDevice::Impl {
         MixValue(text.size());
         Mix(text.data(), text.size());
     }
-    template <class... A>
-    bool Noted(int op, const A&... args) {
-        if (!fingerprinting) return false;
+    void StartCall(int op) {
+        call = 0xcbf29ce484222325ull;
         MixValue(op);
-        (MixValue(args), ...);
-        return true;
     }
-    void NoteArrays(int op, const Vec2* points, const float* widths, const Color* colors, int count, float w0, float w1,
-                    Color c0, Color c1) {
-        Noted(op, count, w0, w1, c0, c1);
+    // The call is drawn under the current clip: that is part of what it draws.
+    void FinishCall(const Reach* reach) {
+        SDL_Rect bounds = reach ? reach->bounds : SDL_Rect{};
+        if (!clips.empty()) {
+            MixValue(clips.back());
+            SDL_Rect in;
+            bounds = SDL_IntersectRect(&bounds, &clips.back(), &in) ? in : SDL_Rect{};
+        }
+        print = (print ^ call) * 0x100000001b3ull;
+        if (reach && calls) calls->push_back(DrawCall{call, bounds, reach->exact});
+    }
+    // Every drawing call starts here: while fingerprinting it is only noted (true: done); while
+    // drawing a region, a call reaching none of its rectangles is done too.
+    template <class... A>
+    bool Noted(int op, const Reach& reach, const A&... args) {
+        if (fingerprinting) {
+            StartCall(op);
+            (MixValue(args), ...);
+            FinishCall(&reach);
+            return true;
+        }
+        return !region.empty() && !Reaches(reach.bounds);
+    }
+    // A clip change: noted while fingerprinting, always carried out.
+    template <class... A>
+    void NotedClip(int op, const A&... args) {
+        if (!fingerprinting) return;
+        StartCall(op);
+        (MixValue(args), ...);
+        FinishCall(nullptr);
+    }
+    bool NoteArrays(int op, const Reach& reach, const Vec2* points, const float* widths, const Color* colors, int count,
+                    float w0, float w1, Color c0, Color c1) {
+        if (!fingerprinting) return !region.empty() && !Reaches(reach.bounds);
+        StartCall(op);
+        MixValue(count), MixValue(w0), MixValue(w1), MixValue(c0), MixValue(c1);
         for (int i = 0; points && i < count; ++i) MixValue(points[i]);
         for (int i = 0; widths && i < count; ++i) MixValue(widths[i]);
         for (int i = 0; colors && i < count; ++i) MixValue(colors[i]);
+        FinishCall(&reach);
+        return true;
     }
 
-    void SyncClip() {
-        if (soft) soft->SetClip(clips.empty() ? SDL_Rect{0, 0, 0, 0} : clips.back());
+    // Drawing a region: its rectangles, and the one being drawn now (nullptr between calls).
+    std::vector<SDL_Rect> region;
+    const SDL_Rect* active = nullptr;
+    bool Reaches(const SDL_Rect& bounds) const {
+        if (active) return SDL_HasIntersection(&bounds, active);
+        for (const SDL_Rect& r : region)
+            if (SDL_HasIntersection(&bounds, &r)) return true;
+        return false;
+    }
+    // Runs a call's drawing once per region rectangle it reaches, clipped to it (once, whole,
+    // outside a region; a call made inside another call's drawing runs in that rectangle).
+    template <class F>
+    void Each(const Reach& reach, F&& draw) {
+        if (active) return draw();
+        if (soft) soft->BeginCall();
+        if (region.empty()) return draw();
+        for (const SDL_Rect& r : region) {
+            if (!SDL_HasIntersection(&reach.bounds, &r)) continue;
+            active = &r;
+            ApplyClip();
+            draw();
+        }
+        active = nullptr;
+        ApplyClip();
+    }
+
+    // The clip in force: the innermost pushed clip within the region rectangle being drawn.
+    void ApplyClip() {
+        // SDL reads an empty clip rectangle as "no clipping": an empty one is parked off screen.
+        const SDL_Rect parked{-4, -4, 1, 1};
+        const SDL_Rect* content = clips.empty() ? nullptr : &clips.back();
+        SDL_Rect clip{0, 0, 0, 0};
+        if (content && active) clip = SDL_IntersectRect(content, active, &clip) ? clip : parked;
+        else if (content || active) clip = content ? *content : *active;
+        const bool any = content || active;
+        if (any && (clip.w <= 0 || clip.h <= 0)) clip = parked;
+        // Kept shapes are found by their box inside the pushed clip, then cut to the region's.
+        if (soft) soft->SetClip(content ? *content : SDL_Rect{0, 0, 0, 0}, active ? clip : SDL_Rect{0, 0, 0, 0});
+        SDL_RenderSetClipRect(renderer, any ? &clip : nullptr);
     }
 
     void Begin() {
@@ -211,11 +312,29 @@ RenderDevice* RenderDevice::Current() { return t_Current; }
 SDL_Renderer* RenderDevice::renderer() const { return m_Impl->renderer; }
 
 void RenderDevice::FillRect(SDL_FRect r, Color c) {
-    if (m_Impl->Noted(1, r, c)) return;
+    const Reach reach = Around(r, 1);
+    if (m_Impl->Noted(1, reach, r, c)) return;
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_Impl->renderer, s.r, s.g, s.b, s.a);
-    SDL_RenderFillRectF(m_Impl->renderer, &r);
+    m_Impl->Each(reach, [&] { SDL_RenderFillRectF(m_Impl->renderer, &r); });
+}
+
+void RenderDevice::Clear(Color c) {
+    const Reach everywhere{SDL_Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21}};
+    if (m_Impl->Noted(16, everywhere, c)) return;
+    // The clear colour's channels are cut to whole steps, as the frame has always been cleared.
+    SDL_SetRenderDrawColor(m_Impl->renderer, Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255);
+    if (m_Impl->region.empty()) {
+        SDL_RenderClear(m_Impl->renderer);
+        return;
+    }
+    // An opaque fill writes the very colour a clear does.
+    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(m_Impl->renderer, nullptr);
+    SDL_RenderFillRects(m_Impl->renderer, m_Impl->region.data(), int(m_Impl->region.size()));
+    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
+    m_Impl->ApplyClip();
 }
 
 namespace {
@@ -240,8 +359,13 @@ void RoundedContour(SDL_FRect r, float radius, std::vector<Vec2>& pts, std::vect
 }  // namespace
 
 void RenderDevice::FillRoundedRect(SDL_FRect r, float radius, Color c) {
-    if (m_Impl->Noted(2, r, radius, c)) return;
+    const Reach reach = Around(r, kFeather + 1);
+    if (m_Impl->Noted(2, reach, r, radius, c)) return;
     if (r.w <= 0 || r.h <= 0) return;
+    m_Impl->Each(reach, [&] { FillRoundedRectNow(r, radius, c); });
+}
+
+void RenderDevice::FillRoundedRectNow(SDL_FRect r, float radius, Color c) {
     if (m_Impl->soft) return m_Impl->soft->RoundedRect(r, radius, c);
     std::vector<Vec2> pts, normals;
     RoundedContour(r, radius, pts, normals);
@@ -251,8 +375,13 @@ void RenderDevice::FillRoundedRect(SDL_FRect r, float radius, Color c) {
 }
 
 void RenderDevice::StrokeRoundedRect(SDL_FRect r, float radius, float width, Color c) {
-    if (m_Impl->Noted(3, r, radius, width, c)) return;
+    const Reach reach = Around(r, kFeather + 1);
+    if (m_Impl->Noted(3, reach, r, radius, width, c)) return;
     if (r.w <= 0 || r.h <= 0 || width <= 0) return;
+    m_Impl->Each(reach, [&] { StrokeRoundedRectNow(r, radius, width, c); });
+}
+
+void RenderDevice::StrokeRoundedRectNow(SDL_FRect r, float radius, float width, Color c) {
     width = std::min(width, std::min(r.w, r.h) * 0.5f);
     if (m_Impl->soft) return m_Impl->soft->RoundedRectStroke(r, radius, width, c);
     const float h = width * 0.5f;
@@ -267,8 +396,13 @@ void RenderDevice::StrokeRoundedRect(SDL_FRect r, float radius, float width, Col
 }
 
 void RenderDevice::FillCircle(Vec2 center, float radius, Color c) {
-    if (m_Impl->Noted(4, center, radius, c)) return;
+    const Reach reach = Around(center.x - radius, center.y - radius, center.x + radius, center.y + radius, kFeather + 1);
+    if (m_Impl->Noted(4, reach, center, radius, c)) return;
     if (radius <= 0) return;
+    m_Impl->Each(reach, [&] { FillCircleNow(center, radius, c); });
+}
+
+void RenderDevice::FillCircleNow(Vec2 center, float radius, Color c) {
     if (m_Impl->soft) return m_Impl->soft->Disc(center, radius, c);
     const int n = SegmentsFor(radius);
     std::vector<Vec2> pts, normals;
@@ -288,8 +422,14 @@ void RenderDevice::StrokeCircle(Vec2 center, float radius, float width, Color c)
 }
 
 void RenderDevice::StrokeArc(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c) {
-    if (m_Impl->Noted(5, center, radius, width, startDeg, sweepDeg, c)) return;
+    const float out = radius + std::abs(width) * 0.5f;
+    const Reach reach = Around(center.x - out, center.y - out, center.x + out, center.y + out, kFeather + 1);
+    if (m_Impl->Noted(5, reach, center, radius, width, startDeg, sweepDeg, c)) return;
     if (radius <= 0 || width <= 0 || sweepDeg == 0) return;
+    m_Impl->Each(reach, [&] { StrokeArcNow(center, radius, width, startDeg, sweepDeg, c); });
+}
+
+void RenderDevice::StrokeArcNow(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c) {
     sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
     if (m_Impl->soft) return m_Impl->soft->Arc(center, radius, width, startDeg, sweepDeg, c);
     const bool full = std::abs(sweepDeg) >= 360.0f;
@@ -314,9 +454,16 @@ void RenderDevice::StrokeArc(Vec2 center, float radius, float width, float start
 }
 
 void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
-    if (m_Impl->Noted(6, a, b, width, ca, cb)) return;
+    const Reach reach = Around(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                               std::abs(width) * 0.5f + kFeather + 1);
+    if (m_Impl->Noted(6, reach, a, b, width, ca, cb)) return;
     Vec2 d = (b - a).Normalized();
     if (d.SqrLength() == 0 || width <= 0) return;
+    m_Impl->Each(reach, [&] { DrawLineNow(a, b, width, ca, cb); });
+}
+
+void RenderDevice::DrawLineNow(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
+    Vec2 d = (b - a).Normalized();
     if (m_Impl->soft) return m_Impl->soft->Line(a, b, width, ca, cb);
     Vec2 n{-d.y, d.x};
     const float f = kFeather * 0.5f;
@@ -327,7 +474,9 @@ void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color ca, Color cb) {
 }
 
 void RenderDevice::DrawPolyline(const Vec2* points, int count, float width0, float width1, Color c0, Color c1) {
-    if (m_Impl->fingerprinting) return m_Impl->NoteArrays(7, points, nullptr, nullptr, count, width0, width1, c0, c1);
+    // Mitred joins reach out to about 1.4 widths.
+    const Reach reach = Around(points, count, std::max(std::abs(width0), std::abs(width1)) * 1.5f + kFeather + 1);
+    if (m_Impl->NoteArrays(7, reach, points, nullptr, nullptr, count, width0, width1, c0, c1)) return;
     if (!points || count < 2) return;
     std::vector<float> lengths(static_cast<size_t>(count), 0.0f);
     for (int i = 1; i < count; ++i) lengths[size_t(i)] = lengths[size_t(i - 1)] + Vec2::Distance(points[i - 1], points[i]);
@@ -343,8 +492,15 @@ void RenderDevice::DrawPolyline(const Vec2* points, int count, float width0, flo
 }
 
 void RenderDevice::DrawPolyline(const Vec2* points, const float* widths, const Color* colors, int count) {
-    if (m_Impl->fingerprinting) return m_Impl->NoteArrays(8, points, widths, colors, count, 0.0f, 0.0f, Color{}, Color{});
+    float widest = 0;
+    for (int i = 0; widths && i < count; ++i) widest = std::max(widest, std::abs(widths[i]));
+    const Reach reach = Around(points, count, widest * 1.5f + kFeather + 1);
+    if (m_Impl->NoteArrays(8, reach, points, widths, colors, count, 0.0f, 0.0f, Color{}, Color{})) return;
     if (!points || !widths || !colors || count < 1) return;
+    m_Impl->Each(reach, [&] { DrawPolylineNow(points, widths, colors, count); });
+}
+
+void RenderDevice::DrawPolylineNow(const Vec2* points, const float* widths, const Color* colors, int count) {
     // Drop repeated points: they have no direction.
     std::vector<int> keep;
     for (int i = 0; i < count; ++i)
@@ -459,7 +615,7 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     mix(angleDeg);
     mix(flip);
     if (auto it = im.turned.find(key); it != im.turned.end()) {
-        it->second.lastUse = ++im.turnedUses;
+        im.turnedAge.splice(im.turnedAge.begin(), im.turnedAge, it->second.age);
         offX = it->second.offX;
         offY = it->second.offY;
         return it->second.texture;
@@ -478,10 +634,10 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     const int th = int(std::ceil(double(dst.w) * exs + double(dst.h) * ext)) + 16;
     const size_t bytes = size_t(tw) * size_t(th) * 4;
     if (w <= 0 || h <= 0 || bytes > kTurnedBudget / 4) return nullptr;
-    while (im.turnedBytes + bytes > kTurnedBudget && !im.turned.empty()) {
-        auto oldest = im.turned.begin();
-        for (auto it = im.turned.begin(); it != im.turned.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    while (im.turnedBytes + bytes > kTurnedBudget && !im.turnedAge.empty()) {
+        auto oldest = im.turned.find(im.turnedAge.back());
+        im.turnedAge.pop_back();
+        if (oldest == im.turned.end()) continue;
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         im.turnedBytes -= oldest->second.bytes;
         im.turned.erase(oldest);
@@ -491,7 +647,7 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
     const Uint32 format = w == sprite.width() && h == sprite.height() ? Uint32(SDL_PIXELFORMAT_RGBA32)
                                                                       : Uint32(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* out = tex ? SDL_CreateTexture(im.renderer, format, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
-    Impl::Turned entry{nullptr, (tw - w) / 2, (th - h) / 2, 0, ++im.turnedUses};
+    Impl::Turned entry{nullptr, (tw - w) / 2, (th - h) / 2, 0, {}};
     if (out) {
         // Drawn without blending onto clear pixels, SDL's copy leaves exactly its turned image;
         // blended later with the tint, it gives what turning and blending at once would.
@@ -514,7 +670,7 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
         }
         SDL_SetRenderTarget(im.renderer, frame);
         // Switching targets drops the clip: put the current one back.
-        SDL_RenderSetClipRect(im.renderer, im.clips.empty() ? nullptr : &im.clips.back());
+        im.ApplyClip();
         SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
         if (ok) {
             SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
@@ -526,6 +682,8 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
         }
     }
     im.turnedBytes += entry.bytes;
+    im.turnedAge.push_front(key);
+    entry.age = im.turnedAge.begin();
     im.turned.emplace(key, entry);  // a failure is remembered too: the plain path then
     offX = entry.offX;
     offY = entry.offY;
@@ -533,33 +691,45 @@ SDL_Texture* RenderDevice::TurnedOf(const Sprite& sprite, SDL_FRect dst, float a
 }
 
 void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDeg, Color tint, bool flipX, bool flipY) {
-    if (m_Impl->Noted(9, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
+    // Turned about the centre of dst; SDL's turned image may spill a pixel or two further.
+    const double turn = double(angleDeg) * kPi / 180.0;
+    const float cosA = float(std::abs(std::cos(turn))), sinA = float(std::abs(std::sin(turn)));
+    const float halfW = 0.5f * (std::abs(dst.w) * cosA + std::abs(dst.h) * sinA);
+    const float halfH = 0.5f * (std::abs(dst.w) * sinA + std::abs(dst.h) * cosA);
+    const Vec2 mid{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
+    const Upright upright = m_Impl->soft ? UprightOf(sprite, dst, angleDeg, (flipX ? 1 : 0) | (flipY ? 2 : 0)) : Upright::No;
+    // Stretched upright, it lands on its whole-pixel box (UprightOf keeps dst within int range).
+    const Reach reach =
+        upright == Upright::Whole
+            ? Around(SDL_FRect{float(int(dst.x)), float(int(dst.y)), float(int(dst.w)), float(int(dst.h))}, 1)
+            : Around(mid.x - halfW, mid.y - halfH, mid.x + halfW, mid.y + halfH, 3, upright != Upright::Clipped);
+    if (m_Impl->Noted(9, reach, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex || dst.w <= 0 || dst.h <= 0) return;
+    m_Impl->Each(reach, [&] { DrawSpriteNow(sprite, tex, dst, angleDeg, tint, flipX, flipY); });
+}
+
+void RenderDevice::DrawSpriteNow(const Sprite& sprite, SDL_Texture* tex, SDL_FRect dst, float angleDeg, Color tint,
+                                 bool flipX, bool flipY) {
     SDL_Color c = ToSdl(tint);
-    if (m_Impl->soft && angleDeg == 0 && !flipX && !flipY) {
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    const Upright upright = m_Impl->soft ? UprightOf(sprite, dst, angleDeg, flip) : Upright::No;
+    if (upright == Upright::Whole) {
         // SDL's software renderer draws an upright, unflipped sprite by stretching it (bilinear)
-        // into a scratch image of the whole-pixel size it lands at, then blending that 1:1. Kept
-        // stretched, the sprite blends just the same pixels without the stretch every frame, as
-        // long as nothing of it is clipped (clipping would stretch a part).
+        // into a scratch image of the whole-pixel size it lands at, then blending that 1:1 (the
+        // target's edge cuts only the blend). Kept stretched, the sprite blends just the same
+        // pixels without the stretch every frame.
         const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-        SDL_Rect bounds{0, 0, 0, 0};
-        SDL_GetRendererOutputSize(m_Impl->renderer, &bounds.w, &bounds.h);
-        if (!m_Impl->clips.empty()) SDL_IntersectRect(&bounds, &m_Impl->clips.back(), &bounds);
-        const bool inside = at.x >= bounds.x && at.y >= bounds.y && at.x + at.w <= bounds.x + bounds.w &&
-                            at.y + at.h <= bounds.y + bounds.h;
-        const bool stretches = at.w != sprite.width() || at.h != sprite.height();
-        if (inside && stretches && at.w > 0 && at.h > 0) {
-            if (SDL_Texture* pre = StretchedOf(sprite, at.w, at.h)) {
-                SDL_SetTextureColorMod(pre, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(pre, c.a);
-                SDL_RenderCopy(m_Impl->renderer, pre, nullptr, &at);
-                return;
-            }
+        if (SDL_Texture* pre = StretchedOf(sprite, at.w, at.h)) {
+            SDL_SetTextureColorMod(pre, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(pre, c.a);
+            SDL_RenderCopy(m_Impl->renderer, pre, nullptr, &at);
+            return;
         }
     }
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (m_Impl->soft && std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f && dst.w < 1e5f && dst.h < 1e5f) {
+    // Cut by a clip, SDL stretches only the part that shows, differently from any kept image:
+    // such a sprite is left to SDL on every draw.
+    if (m_Impl->soft && upright != Upright::Clipped && std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f && dst.w < 1e5f && dst.h < 1e5f) {
         // SDL's software renderer turns a sprite by stretching it to its whole-pixel box and
         // turning that into a scratch image on every draw, then blends the image with the tint.
         // Kept turned while its size, angle and flips stay, it blends the same image each frame.
@@ -579,8 +749,24 @@ void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDe
     SDL_RenderCopyExF(m_Impl->renderer, tex, nullptr, &dst, angleDeg, nullptr, SDL_RendererFlip(flip));
 }
 
+RenderDevice::Upright RenderDevice::UprightOf(const Sprite& sprite, SDL_FRect dst, float angleDeg, int flip) const {
+    if (angleDeg != 0 || flip != 0 || !(std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f && dst.w < 1e5f && dst.h < 1e5f))
+        return Upright::No;
+    const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    if (at.w <= 0 || at.h <= 0 || (at.w == sprite.width() && at.h == sprite.height())) return Upright::No;
+    if (m_Impl->clips.empty()) return Upright::Whole;
+    const SDL_Rect& clip = m_Impl->clips.back();
+    const bool inside = at.x >= clip.x && at.y >= clip.y && at.x + at.w <= clip.x + clip.w && at.y + at.h <= clip.y + clip.h;
+    return inside ? Upright::Whole : Upright::Clipped;
+}
+
 void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], Color tint) {
-    if (m_Impl->Noted(10, sprite.id(), corners[0], corners[1], corners[2], corners[3], tint)) return;
+    const Reach reach = Around(corners, 4, 2);
+    if (m_Impl->Noted(10, reach, sprite.id(), corners[0], corners[1], corners[2], corners[3], tint)) return;
+    m_Impl->Each(reach, [&] { DrawSpriteQuadNow(sprite, corners, tint); });
+}
+
+void RenderDevice::DrawSpriteQuadNow(const Sprite& sprite, const Vec2 corners[4], Color tint) {
     if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, false, 0);
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex) return;
@@ -597,9 +783,14 @@ void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], C
 }
 
 void RenderDevice::DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint) {
-    if (m_Impl->Noted(11, sprite.id(), corners[0], corners[1], corners[2], corners[3], sweepDeg, tint)) return;
+    const Reach reach = Around(corners, 4, 2);
+    if (m_Impl->Noted(11, reach, sprite.id(), corners[0], corners[1], corners[2], corners[3], sweepDeg, tint)) return;
     if (sweepDeg == 0) return;
     sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
+    m_Impl->Each(reach, [&] { DrawSpriteArcNow(sprite, corners, sweepDeg, tint); });
+}
+
+void RenderDevice::DrawSpriteArcNow(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint) {
     if (m_Impl->soft) return m_Impl->soft->MappedSprite(sprite, corners, tint, true, sweepDeg);
     SDL_Texture* tex = TextureOf(sprite);
     if (!tex) return;
@@ -646,24 +837,34 @@ void RenderDevice::DrawSpriteArc(const Sprite& sprite, const Vec2 corners[4], fl
 }
 
 void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FRect box, TextAlign align, bool bold) {
-    if (m_Impl->Noted(12, utf8, sizePx, c, box, align, bold)) return;
     const int size = std::clamp(int(std::lround(sizePx)), 1, 512);
+    // The text's own image decides where it lands (it is not clipped to the box).
     TextCache::Entry e = m_Impl->text->Get(utf8, size, bold, int(align));
-    if (!e.texture) return;
-    SDL_Color col = ToSdl(c);
-    SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(e.texture, col.a);
     float x = box.x;
     if (align == TextAlign::Center) x = box.x + (box.w - float(e.width)) * 0.5f;
     else if (align == TextAlign::Right) x = box.x + box.w - float(e.width);
     // Whole pixels keep glyph edges crisp on the 1:1 target.
     SDL_FRect dst{std::round(x), std::round(box.y + (box.h - float(e.height)) * 0.5f), float(e.width), float(e.height)};
-    SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst);
+    const Reach reach = Around(dst, 1);
+    if (m_Impl->Noted(12, reach, utf8, sizePx, c, box, align, bold)) return;
+    if (!e.texture) return;
+    SDL_Color col = ToSdl(c);
+    SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(e.texture, col.a);
+    m_Impl->Each(reach, [&] { SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst); });
 }
 
 void RenderDevice::DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
                                  TextAlign align, bool bold, bool wrap, float scale) {
-    if (m_Impl->Noted(15, utf8, maxSizePx, minSizePx, c, box, align, bold, wrap, scale)) return;
+    // Inside its box (clipped to it when it does not fit); scaled, SDL stretches it, which
+    // clipping changes.
+    const Reach reach = Around(box, 2, std::abs(scale - 1.0f) < 1e-3f);
+    if (m_Impl->Noted(15, reach, utf8, maxSizePx, minSizePx, c, box, align, bold, wrap, scale)) return;
+    m_Impl->Each(reach, [&] { DrawTextInBoxNow(utf8, maxSizePx, minSizePx, c, box, align, bold, wrap, scale); });
+}
+
+void RenderDevice::DrawTextInBoxNow(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
+                                    TextAlign align, bool bold, bool wrap, float scale) {
     const int boxW = int(std::floor(box.w)), boxH = int(std::floor(box.h));
     if (utf8.empty() || boxW <= 0 || boxH <= 0 || !(scale > 0)) return;
     const int maxSize = std::clamp(int(std::lround(maxSizePx / scale)), 1, 512);
@@ -700,7 +901,7 @@ Vec2 RenderDevice::MeasureText(std::string_view utf8, float sizePx, bool bold) {
 }
 
 void RenderDevice::PushClip(SDL_FRect r) {
-    m_Impl->Noted(13, r);  // and kept: the clip stack stays balanced
+    m_Impl->NotedClip(13, r);  // and kept: the clip stack stays balanced
     SDL_Rect rect{int(std::floor(r.x)), int(std::floor(r.y)), 0, 0};
     rect.w = std::max(0, int(std::ceil(r.x + r.w)) - rect.x);
     rect.h = std::max(0, int(std::ceil(r.y + r.h)) - rect.y);
@@ -712,42 +913,52 @@ void RenderDevice::PushClip(SDL_FRect r) {
     // SDL reads an empty clip rectangle as "no clipping": park it off screen instead.
     if (rect.w <= 0 || rect.h <= 0) rect = {-4, -4, 1, 1};
     m_Impl->clips.push_back(rect);
-    m_Impl->SyncClip();
-    SDL_RenderSetClipRect(m_Impl->renderer, &rect);
+    m_Impl->ApplyClip();
 }
 
-void RenderDevice::BeginFingerprint() {
+void RenderDevice::BeginFingerprint(std::vector<DrawCall>* calls) {
     m_Impl->fingerprinting = true;
     m_Impl->print = 0xcbf29ce484222325ull;
+    m_Impl->calls = calls;
 }
 
 bool RenderDevice::fingerprinting() const { return m_Impl->fingerprinting; }
 
 uint64_t RenderDevice::EndFingerprint() {
     m_Impl->fingerprinting = false;
+    m_Impl->calls = nullptr;
     return m_Impl->print;
 }
 
-void RenderDevice::NoteInFingerprint(uint64_t value) {
-    if (m_Impl->fingerprinting) m_Impl->MixValue(value);
+void RenderDevice::NoteInFingerprint(uint64_t value) { m_Impl->NotedClip(17, value); }
+
+void RenderDevice::SetRegion(std::vector<SDL_Rect> rects) {
+    const bool some = !rects.empty();
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    // Rectangles that all turned out empty are one off-screen pixel, not "everything".
+    if (some && rects.empty()) rects.push_back({-4, -4, 1, 1});
+    m_Impl->region = std::move(rects);
+    m_Impl->active = nullptr;
+    m_Impl->ApplyClip();
 }
+
+const std::vector<SDL_Rect>& RenderDevice::region() const { return m_Impl->region; }
 
 void RenderDevice::BeginFrame() {
     m_Impl->clips.clear();
-    m_Impl->SyncClip();
-    SDL_RenderSetClipRect(m_Impl->renderer, nullptr);
+    m_Impl->active = nullptr;
+    m_Impl->ApplyClip();
     SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::PopClip() {
-    m_Impl->Noted(14);
+    m_Impl->NotedClip(14);
     if (m_Impl->clips.empty()) {
         log::Error("PopClip without a matching PushClip");
         return;
     }
     m_Impl->clips.pop_back();
-    m_Impl->SyncClip();
-    SDL_RenderSetClipRect(m_Impl->renderer, m_Impl->clips.empty() ? nullptr : &m_Impl->clips.back());
+    m_Impl->ApplyClip();
 }
 
 }  // namespace lumen::sdl

@@ -2,8 +2,10 @@
 // Immediate-mode drawing on the logical screen, for the world renderer and the UI canvas.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -12,6 +14,16 @@ namespace lumen { class Sprite; }
 namespace lumen::sdl {
 
 enum class TextAlign { Left, Center, Right };  // horizontal; text is centred vertically in its box
+
+/// One drawing call as a fingerprint saw it: what it draws and where it may change pixels.
+struct DrawCall {
+    uint64_t print = 0;  ///< its arguments and the clip it is drawn under
+    SDL_Rect bounds{};   ///< holds every pixel it may change (clipped; may be empty)
+    /// Drawn clipped to any rectangle, it gives inside it the very pixels of drawing it whole.
+    /// A call that is not (SDL stretching an image clips the stretch) must be redrawn whole.
+    bool clipExact = true;
+    bool operator==(const DrawCall&) const = default;
+};
 
 /// Draws in logical screen pixels: 1080 x 1920, origin top-left, y down.
 class RenderDevice {
@@ -63,11 +75,20 @@ public:
 
     /// Start of a frame: no clip, blending on.
     void BeginFrame();
+    /// Fills the target (or, while drawing a region, the region) with c, opaque, as a clear.
+    void Clear(Color c);
+
+    /// Until SetRegion({}) every drawing call only changes pixels inside these rectangles, which
+    /// must not overlap: inside them it gives exactly the pixels of drawing the frame whole
+    /// (calls that lie outside are skipped). Empty: the whole target. Clips come on top.
+    void SetRegion(std::vector<SDL_Rect> rects);
+    const std::vector<SDL_Rect>& region() const;
 
     /// Between these two calls nothing is drawn: each drawing call only adds what it would draw
     /// to a fingerprint, which EndFingerprint returns. Equal fingerprints draw equal frames, so
     /// a frame whose fingerprint matches the one on screen need not be drawn again.
-    void BeginFingerprint();
+    /// With calls, each drawing call is also appended to it, in order (see DrawCall).
+    void BeginFingerprint(std::vector<DrawCall>* calls = nullptr);
     uint64_t EndFingerprint();
     bool fingerprinting() const;
     /// Adds something else that decides the picture (a clear colour) while fingerprinting.
@@ -77,6 +98,23 @@ public:
     SDL_Texture* TextureOf(const Sprite& sprite);
 
 private:
+    // The drawing itself, once the call is noted and inside the region rectangle being drawn.
+    void FillRoundedRectNow(SDL_FRect r, float radius, Color c);
+    void StrokeRoundedRectNow(SDL_FRect r, float radius, float width, Color c);
+    void FillCircleNow(Vec2 center, float radius, Color c);
+    void StrokeArcNow(Vec2 center, float radius, float width, float startDeg, float sweepDeg, Color c);
+    void DrawLineNow(Vec2 a, Vec2 b, float width, Color ca, Color cb);
+    void DrawPolylineNow(const Vec2* points, const float* widths, const Color* colors, int count);
+    void DrawSpriteNow(const Sprite& sprite, SDL_Texture* tex, SDL_FRect dst, float angleDeg, Color tint, bool flipX,
+                       bool flipY);
+    void DrawSpriteQuadNow(const Sprite& sprite, const Vec2 corners[4], Color tint);
+    void DrawSpriteArcNow(const Sprite& sprite, const Vec2 corners[4], float sweepDeg, Color tint);
+    void DrawTextInBoxNow(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
+                          TextAlign align, bool bold, bool wrap, float scale);
+    /// How the software renderer draws a sprite: upright and stretched, whole or cut by the
+    /// clip; or otherwise (turned, flipped, at its own size).
+    enum class Upright { No, Whole, Clipped };
+    Upright UprightOf(const Sprite& sprite, SDL_FRect dst, float angleDeg, int flip) const;
     SDL_Texture* StretchedOf(const Sprite& sprite, int w, int h);
     /// The sprite as the software renderer turns it for dst, or nullptr to draw it the plain way;
     /// offX, offY: where dst's own box sits in the returned texture.

@@ -13,8 +13,11 @@ namespace lumen::sdl {
 
 namespace {
 
-// Kept shapes: at most this many bytes in all, none bigger than a quarter of that.
+// Kept shapes: at most this many bytes in all, none bigger than a quarter of that, and at most
+// this many (SDL walks a list of every image blitted to the target each time one is freed, so
+// thousands of tiny ones make every eviction slow).
 constexpr size_t kKeptBudget = 6u << 20;
+constexpr size_t kMaxKept = 512;
 constexpr size_t kMaxSeenOnce = 4096;
 
 // What decides a shape's pixels, folded into 64 bits (FNV-1a over the arguments' bytes).
@@ -103,24 +106,39 @@ SoftShapes::~SoftShapes() {
     for (auto& [key, kept] : m_Kept) SDL_DestroyTexture(kept.texture);
 }
 
-bool SoftShapes::Replay(uint64_t key, const Box& b) {
+bool SoftShapes::Replay(uint64_t key, Box& b) {
     m_Key = 0;
     const int w = b.x1 - b.x0, h = b.y1 - b.y0;
     if (w <= 0 || h <= 0) return true;  // nothing of it shows
     if (auto it = m_Kept.find(key); it != m_Kept.end()) {
-        it->second.lastUse = ++m_Uses;
+        // The renderer's clip cuts it to the region being drawn.
+        m_Age.splice(m_Age.begin(), m_Age, it->second.age);
         SDL_Rect dst{b.x0, b.y0, w, h};
         SDL_RenderCopy(m_Renderer, it->second.texture, nullptr, &dst);
         return true;
     }
-    if (size_t(w) * size_t(h) * 4 > kKeptBudget / 4) return false;  // too big to keep
+    // Inside a region, a shape not kept is worked out only where the region meets it, unless it
+    // is drawn again just the same: then it is worked out whole, kept, and cut by the clip.
+    Box cut = b;
+    const bool inRegion = m_Region.w > 0 || m_Region.h > 0;
+    if (inRegion)
+        cut = Box{std::max(b.x0, m_Region.x), std::max(b.y0, m_Region.y), std::min(b.x1, m_Region.x + m_Region.w),
+                  std::min(b.y1, m_Region.y + m_Region.h)};
+    auto drawCut = [&] {
+        b = cut;
+        return b.x1 <= b.x0 || b.y1 <= b.y0;
+    };
+    if (size_t(w) * size_t(h) * 4 > kKeptBudget / 4) return drawCut();  // too big to keep
+    // A call drawn in several rectangles of a region is one sighting.
+    if (inRegion && m_Sighted) return drawCut();
+    m_Sighted = true;
     if (m_SeenOnce.erase(key)) {
         m_Key = key;
-    } else {
-        if (m_SeenOnce.size() >= kMaxSeenOnce) m_SeenOnce.clear();
-        m_SeenOnce.insert(key);
+        return false;
     }
-    return false;
+    if (m_SeenOnce.size() >= kMaxSeenOnce) m_SeenOnce.clear();
+    m_SeenOnce.insert(key);
+    return drawCut();
 }
 
 SoftShapes::Box SoftShapes::Bounds(float minX, float minY, float maxX, float maxY) const {
@@ -154,7 +172,15 @@ void SoftShapes::Begin(const Box& b) {
 void SoftShapes::Put(const Box& b, int x, int y, Color c, float coverage) {
     float a = mathf::Clamp01(c.a * coverage);
     if (a <= 0) return;
-    auto q = [](float v) { return uint32_t(std::lround(mathf::Clamp01(v) * 255.0f)); };
+    // Nearest step, halves up: what std::lround gives for 0..255 (checked for every float in
+    // 0..1), without a library call per channel.
+    auto q = [](float v) {
+        const float x = mathf::Clamp01(v) * 255.0f;
+        if (!(x > 0.0f)) return 0u;
+        uint32_t r = uint32_t(x);
+        if (x - float(r) >= 0.5f) ++r;
+        return r;
+    };
     m_Pixels[size_t(y - b.y0) * size_t(b.x1 - b.x0) + size_t(x - b.x0)] =
         q(a) << 24 | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
 }
@@ -182,10 +208,10 @@ void SoftShapes::Blit(const Box& b) {
     if (key != 0) {
         // Drawn a second time just the same: keep it (the least recently used go first).
         const size_t bytes = size_t(w) * size_t(h) * 4;
-        while (m_KeptBytes + bytes > kKeptBudget && !m_Kept.empty()) {
-            auto oldest = m_Kept.begin();
-            for (auto it = m_Kept.begin(); it != m_Kept.end(); ++it)
-                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        while ((m_KeptBytes + bytes > kKeptBudget || m_Kept.size() >= kMaxKept) && !m_Age.empty()) {
+            auto oldest = m_Kept.find(m_Age.back());
+            m_Age.pop_back();
+            if (oldest == m_Kept.end()) continue;
             SDL_DestroyTexture(oldest->second.texture);
             m_KeptBytes -= oldest->second.bytes;
             m_Kept.erase(oldest);
@@ -193,7 +219,8 @@ void SoftShapes::Blit(const Box& b) {
         SDL_Texture* kept = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (kept && SDL_UpdateTexture(kept, nullptr, m_Pixels.data(), w * 4) == 0) {
             SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
-            m_Kept.emplace(key, Kept{kept, bytes, ++m_Uses});
+            m_Age.push_front(key);
+            m_Kept.emplace(key, Kept{kept, bytes, m_Age.begin()});
             m_KeptBytes += bytes;
             SDL_RenderCopy(m_Renderer, kept, nullptr, &dst);
             return;
@@ -206,7 +233,7 @@ void SoftShapes::Blit(const Box& b) {
 }
 
 void SoftShapes::Disc(Vec2 c, float r, Color color) {
-    const Box b = Bounds(c.x - r, c.y - r, c.x + r, c.y + r);
+    Box b = Bounds(c.x - r, c.y - r, c.x + r, c.y + r);
     if (Replay(ShapeKey(1, c, r, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y)
@@ -217,7 +244,7 @@ void SoftShapes::Disc(Vec2 c, float r, Color color) {
 
 void SoftShapes::Arc(Vec2 c, float r, float width, float startDeg, float sweepDeg, Color color) {
     const float outer = r + width * 0.5f;
-    const Box b = Bounds(c.x - outer, c.y - outer, c.x + outer, c.y + outer);
+    Box b = Bounds(c.x - outer, c.y - outer, c.x + outer, c.y + outer);
     if (Replay(ShapeKey(2, c, r, width, startDeg, sweepDeg, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
@@ -236,7 +263,7 @@ void SoftShapes::Arc(Vec2 c, float r, float width, float startDeg, float sweepDe
 void SoftShapes::RoundedRect(SDL_FRect r, float radius, Color color) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, half{r.w * 0.5f, r.h * 0.5f};
-    const Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
+    Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
     if (Replay(ShapeKey(3, r, radius, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y)
@@ -248,7 +275,7 @@ void SoftShapes::RoundedRect(SDL_FRect r, float radius, Color color) {
 void SoftShapes::RoundedRectStroke(SDL_FRect r, float radius, float width, Color color) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, half{r.w * 0.5f, r.h * 0.5f};
-    const Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
+    Box b = Bounds(r.x, r.y, r.x + r.w, r.y + r.h);
     if (Replay(ShapeKey(4, r, radius, width, color, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
@@ -266,7 +293,7 @@ void SoftShapes::Line(Vec2 a, Vec2 b2, float width, Color ca, Color cb) {
     if (len <= 0) return;
     const Vec2 dir = ab / len, n{-dir.y, dir.x};
     const float h = width * 0.5f;
-    const Box b = Bounds(std::min(a.x, b2.x) - h, std::min(a.y, b2.y) - h, std::max(a.x, b2.x) + h, std::max(a.y, b2.y) + h);
+    Box b = Bounds(std::min(a.x, b2.x) - h, std::min(a.y, b2.y) - h, std::max(a.x, b2.x) + h, std::max(a.y, b2.y) + h);
     if (Replay(ShapeKey(5, a, b2, width, ca, cb, b).value(), b)) return;
     Begin(b);
     for (int y = b.y0; y < b.y1; ++y) {
@@ -304,7 +331,7 @@ void SoftShapes::Polyline(const Vec2* pts, const float* widths, const Color* col
         maxY = std::max(maxY, s.maxY);
         segs.push_back(s);
     }
-    const Box b = Bounds(minX, minY, maxX, maxY);
+    Box b = Bounds(minX, minY, maxX, maxY);
     if (Replay(ShapeKey(6, count, b).AddArray(pts, count).AddArray(widths, count).AddArray(colors, count).value(), b)) return;
     Begin(b);
     // Tiles keep the per-pixel work to the segments that can reach them.
@@ -352,7 +379,7 @@ void SoftShapes::MappedSprite(const Sprite& sprite, const Vec2 corners[4], Color
         maxX = std::max(maxX, corners[i].x);
         maxY = std::max(maxY, corners[i].y);
     }
-    const Box b = Bounds(minX, minY, maxX, maxY);
+    Box b = Bounds(minX, minY, maxX, maxY);
     if (Replay(ShapeKey(7, sprite.id(), corners[0], corners[1], corners[2], corners[3], tint, arc, arcDeg, b).value(), b)) return;
     Begin(b);
     const float w = float(sprite.width()), h = float(sprite.height());

@@ -29,7 +29,10 @@ StaticLayerCache::~StaticLayerCache() {
 
 size_t StaticLayerCache::DrawLeading(RenderDevice& device, size_t count, Color clear,
                                      const std::function<void(size_t)>& draw) {
-    if (!m_Texture) return 0;
+    if (!m_Texture) {
+        device.Clear(clear);
+        return 0;
+    }
     m_Prints.resize(count);
     for (size_t i = 0; i < count; ++i) {
         device.BeginFingerprint();
@@ -47,21 +50,31 @@ size_t StaticLayerCache::DrawLeading(RenderDevice& device, size_t count, Color c
     if (!holds || still > m_Cached.size()) {
         // The run that kept still grew or the cache went stale: draw that run into it.
         m_Cached.clear();
-        if (still == 0) return 0;
+        if (still == 0) {
+            device.Clear(clear);
+            return 0;
+        }
+        // The cache is drawn whole, even while the frame draws only a region of itself.
+        std::vector<SDL_Rect> region = device.region();
+        device.SetRegion({});
         SDL_Texture* frame = SDL_GetRenderTarget(m_Renderer);
         SDL_SetRenderTarget(m_Renderer, m_Texture);
         device.BeginFrame();
-        SDL_Color c{Uint8(clear.r * 255), Uint8(clear.g * 255), Uint8(clear.b * 255), 255};
-        SDL_SetRenderDrawColor(m_Renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderClear(m_Renderer);
+        device.Clear(clear);
         for (size_t i = 0; i < still; ++i) draw(i);
         SDL_SetRenderTarget(m_Renderer, frame);
         device.BeginFrame();
+        device.SetRegion(std::move(region));
         m_Cached.assign(now.begin(), now.begin() + long(still));
         m_CachedClear = clearBits;
     }
-    SDL_Rect all{0, 0, m_Width, m_Height};
-    SDL_RenderCopy(m_Renderer, m_Texture, nullptr, &all);
+    // An opaque copy: it stands for the clear and the items it holds.
+    if (device.region().empty()) {
+        SDL_Rect all{0, 0, m_Width, m_Height};
+        SDL_RenderCopy(m_Renderer, m_Texture, nullptr, &all);
+    } else {
+        for (const SDL_Rect& r : device.region()) SDL_RenderCopy(m_Renderer, m_Texture, &r, &r);
+    }
     return m_Cached.size();
 }
 

@@ -24,8 +24,8 @@ public:
     StaticLayerCache(const StaticLayerCache&) = delete;
     StaticLayerCache& operator=(const StaticLayerCache&) = delete;
 
-    /// Over a frame just cleared to `clear`: draws (or copies from the cache) items [0, k) with
-    /// `draw(i)`, and returns k; the caller draws the rest.
+    /// Fills the frame (or the device's region of it): with `clear` and items [0, k), drawn with
+    /// `draw(i)` or copied from the cache, and returns k; the caller draws the rest.
     size_t DrawLeading(RenderDevice& device, size_t count, Color clear, const std::function<void(size_t)>& draw);
 
     /// Items the cache holds now (for tests and benchmarks).

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/sandbox/sandbox.h"
+#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/static_layer_cache.h"
@@ -29,6 +30,8 @@ constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
 // A still screen looks again this often for work nobody announced (a polled condition, a
 // countdown drawn by some Update).
 constexpr double kIdleWakeSeconds = 0.1;
+// A frame whose changes cover more of the screen than this is drawn whole.
+constexpr double kMostOfTheScreen = 0.6;
 }  // namespace
 
 struct VideoSystem::Impl {
@@ -56,13 +59,26 @@ struct VideoSystem::Impl {
     bool eventsLastFrame = false;
     long framesDrawn = 0;
 
+    // Software drawing: the drawing calls of the picture in `frame`, and of the next one when a
+    // fingerprint just listed them. Only what changed between the two is drawn again.
+    bool redrawChanges = false;
+    std::vector<sdl::DrawCall> shownCalls, nextCalls;
+    bool shownCallsValid = false;
+    // The frame's pixels as last read, and what was drawn since.
+    std::vector<uint8_t> pixels;
+    bool pixelsValid = false;
+    std::vector<SDL_Rect> unread;
+
     bool OpenWindowed();
     bool OpenHeadless();
     Color Background() const;
     void DrawPasses();
     uint64_t Fingerprint();
-    void DrawFrame();
-    std::vector<uint8_t> ReadPixels();
+    /// listed: Fingerprint() just ran for this very frame.
+    void DrawFrame(bool listed = false);
+    /// The frame's pixels, read again only where it was drawn since the last read.
+    const std::vector<uint8_t>& ReadPixels();
+    void Drawn(const std::vector<SDL_Rect>& rects);
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
     void SetPaused(bool paused);
     bool CreateTargets();
@@ -79,6 +95,11 @@ bool VideoSystem::Impl::CreateTargets() {
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
+    shownCallsValid = false;
+    pixelsValid = false;
+    SDL_RendererInfo info{};
+    redrawChanges = options.redrawChangedRegions && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE);
     if (options.cacheStillLayers)
         stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
@@ -162,32 +183,86 @@ void VideoSystem::Impl::DrawPasses() {
 
 uint64_t VideoSystem::Impl::Fingerprint() {
     device->BeginFrame();
-    device->BeginFingerprint();
+    device->BeginFingerprint(redrawChanges ? &nextCalls : nullptr);
+    if (redrawChanges) nextCalls.clear();
     const Color bg = Background();
     device->NoteInFingerprint((uint64_t(Uint8(bg.r * 255)) << 16) | (uint64_t(Uint8(bg.g * 255)) << 8) | Uint8(bg.b * 255));
     DrawPasses();
     return device->EndFingerprint();
 }
 
-void VideoSystem::Impl::DrawFrame() {
+void VideoSystem::Impl::DrawFrame(bool listed) {
     SDL_SetRenderTarget(renderer, frame);
     device->BeginFrame();
-    const Color bg = Background();
-    SDL_SetRenderDrawColor(renderer, Uint8(bg.r * 255), Uint8(bg.g * 255), Uint8(bg.b * 255), 255);
-    SDL_RenderClear(renderer);
-    DrawPasses();
     ++framesDrawn;
+    if (!redrawChanges) {
+        pixelsValid = false;
+        return DrawPasses();
+    }
+    if (!listed) Fingerprint();
+    device->BeginFrame();
+    std::vector<SDL_Rect> changed;
+    bool whole = !shownCallsValid;
+    if (!whole) {
+        changed = sdl::ChangedRegion(shownCalls, nextCalls, kW, kH);
+        long long area = 0;
+        for (const SDL_Rect& r : changed) area += (long long)r.w * r.h;
+        whole = double(area) > kMostOfTheScreen * kW * kH;
+    }
+    std::swap(shownCalls, nextCalls);
+    shownCallsValid = true;
+    if (!whole && changed.empty()) return;  // the frame holds this very picture already
+    if (whole) {
+        pixelsValid = false;
+    } else {
+        Drawn(changed);
+        device->SetRegion(std::move(changed));
+    }
+    DrawPasses();
+    device->SetRegion({});
 }
 
-std::vector<uint8_t> VideoSystem::Impl::ReadPixels() {
-    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+void VideoSystem::Impl::Drawn(const std::vector<SDL_Rect>& rects) {
+    if (!pixelsValid) return;  // read whole next anyway
+    unread.insert(unread.end(), rects.begin(), rects.end());
+    if (unread.size() > 1024) pixelsValid = false;  // many frames unread: read it whole
+}
+
+const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
+    static const std::vector<uint8_t> kNone;
     SDL_SetRenderTarget(renderer, frame);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4) != 0) {
-        log::Error("Cannot read the frame's pixels: ", SDL_GetError());
-        return {};
+    const SDL_Rect all{0, 0, kW, kH};
+    if (!pixelsValid) {
+        pixels.resize(size_t(kW) * kH * 4);
+        unread.assign(1, all);
     }
     // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // Two pixels at a time (alpha is the fourth byte of each).
+    const uint8_t opaqueBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t opaque = 0;
+    std::memcpy(&opaque, opaqueBytes, 8);
+    for (const SDL_Rect r : unread) {
+        uint8_t* at = pixels.data() + (size_t(r.y) * kW + size_t(r.x)) * 4;
+        if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, at, kW * 4) != 0) {
+            log::Error("Cannot read the frame's pixels: ", SDL_GetError());
+            pixelsValid = false;
+            return kNone;
+        }
+        const size_t rowBytes = size_t(r.w) * 4;
+        for (int y = 0; y < r.h; ++y) {
+            uint8_t* row = at + size_t(y) * kW * 4;
+            size_t i = 0;
+            for (; i + 8 <= rowBytes; i += 8) {
+                uint64_t p;
+                std::memcpy(&p, row + i, 8);
+                p |= opaque;
+                std::memcpy(row + i, &p, 8);
+            }
+            if (i < rowBytes) row[i + 3] = 255;  // an odd pixel at the end
+        }
+    }
+    unread.clear();
+    pixelsValid = true;
     return pixels;
 }
 
@@ -291,7 +366,12 @@ void VideoSystem::BeginFrame() {
             m_Impl->CreateTargets();
             m_Impl->shownValid = false;
             break;
-        case SDL_RENDER_TARGETS_RESET: m_Impl->shownValid = false; break;
+        case SDL_RENDER_TARGETS_RESET:
+            // The frame's pixels are gone with the targets: it is drawn whole next.
+            m_Impl->shownValid = false;
+            m_Impl->shownCallsValid = false;
+            m_Impl->pixelsValid = false;
+            break;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored...: whatever was on screen may be gone.
             m_Impl->shownValid = false;
@@ -320,19 +400,21 @@ void VideoSystem::Render() {
     const bool windowed = !m.options.headless && m.window;
     m.drewLastFrame = false;
     if (!windowed && !anyDue && !m.options.renderEveryFrame) return;
+    bool listed = false;
     if (!anyDue && m.options.onlyChangedFrames) {
         // A still screen costs a walk over what would be drawn, not a raster and a present.
         const uint64_t print = m.Fingerprint();
+        listed = true;
         if (m.shownValid && print == m.shownPrint) return;
         m.shownPrint = print;
         m.shownValid = true;
     } else {
         m.shownValid = false;
     }
-    m.DrawFrame();
+    m.DrawFrame(listed);
     m.drewLastFrame = true;
     if (anyDue) {
-        const std::vector<uint8_t> pixels = m.ReadPixels();
+        const std::vector<uint8_t>& pixels = m.ReadPixels();
         for (const auto& s : m.shots)
             if (due(s)) m.SaveShot(pixels, s.file);
         std::erase_if(m.shots, due);
@@ -355,8 +437,9 @@ void VideoSystem::RequestScreenshot(double gameTime, std::string file) {
     m_Impl->shots.push_back({gameTime, std::move(file)});
 }
 
-std::vector<uint8_t> VideoSystem::CaptureFrame() {
-    if (!m_Impl->device) return {};
+const std::vector<uint8_t>& VideoSystem::CaptureFrame() {
+    static const std::vector<uint8_t> kNone;
+    if (!m_Impl->device) return kNone;
     m_Impl->DrawFrame();
     return m_Impl->ReadPixels();
 }

@@ -168,6 +168,7 @@ void DrawWorld(RenderDevice& device, StaticLayerCache* cache, Color clear) {
     };
     size_t first = 0;
     if (cache && !device.fingerprinting()) first = cache->DrawLeading(device, items.size(), clear, draw);
+    else device.Clear(clear);
     for (size_t i = first; i < items.size(); ++i) draw(i);
 }
 
