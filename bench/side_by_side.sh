@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The whole-process figures, each beside the bare SDL program (build/lumen-bare-sdl) in the same
 # run, alternating game and reference, all in a window: idle CPU on the main menu, start to the
-# first presented frame (and out again), and peak memory over 30 s of menus. Prints medians and
-# their ratios.
+# first presented frame (timed by build/liblumen-first-present.so, preloaded into both), start to
+# the first frame and out again (the whole process), and peak memory over 30 s of menus. Prints
+# medians and their ratios.
 # Uses SDL's offscreen video, so it runs without a display: bench/side_by_side.sh [RUNS]
+# GAME=path/to/lumen-drift times another build of the game beside the same reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
-game=build/lumen-drift bare=build/lumen-bare-sdl
+game=${GAME:-build/lumen-drift} bare=build/lumen-bare-sdl shim=$PWD/build/liblumen-first-present.so
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
@@ -20,14 +22,21 @@ idle_cpu() {
     kill -INT "$pid" 2>/dev/null; sleep 0.3; kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
     echo "($t1 - $t0) / 10 / $(getconf CLK_TCK) * 100" | bc -l
 }
+# Seconds from the launch to the first presented frame.
+first_present() {
+    local out; out=$(mktemp)
+    LUMEN_BENCH_OUT="$out" LUMEN_BENCH_LAUNCH="${EPOCHREALTIME/./}" LD_PRELOAD="$shim" "$@" >/dev/null 2>&1
+    head -1 "$out"; rm -f "$out"
+}
 # Wall seconds of a whole run, and its peak resident memory (kB).
 wall() { /usr/bin/time -f "%e" "$@" 2>&1 >/dev/null | tail -1; }
 rss() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1; }
 
-declare -a gi bi gs bs gm bm
+declare -a gi bi gf bf gs bs gm bm
 for ((i = 0; i < runs; i++)); do
     data=$(mktemp -d)
     gi+=("$(idle_cpu "$game" --seconds 20 --data-dir "$data")"); bi+=("$(idle_cpu "$bare" --seconds 20)")
+    gf+=("$(first_present "$game" --seconds 0 --data-dir "$data")"); bf+=("$(first_present "$bare" --first-frame)")
     gs+=("$(wall "$game" --seconds 0 --data-dir "$data")"); bs+=("$(wall "$bare" --first-frame)")
     gm+=("$(rss "$game" --seconds 30 --data-dir "$data")"); bm+=("$(rss "$bare" --seconds 30)")
     rm -rf "$data"
@@ -38,5 +47,6 @@ row() {
     printf '%-44s game %10.3f %-5s bare SDL %10.3f %-5s ratio %.2f\n' "$name" "$g" "$unit" "$b" "$unit" "$(echo "$g / $b" | bc -l)"
 }
 row "main menu idle, window (% of a core)" "%" "${gi[@]}" "${bi[@]}"
-row "start to first presented frame, window (s)" "s" "${gs[@]}" "${bs[@]}"
+row "start to first presented frame, window (s)" "s" "${gf[@]}" "${bf[@]}"
+row "start, first frame and out, window (s)" "s" "${gs[@]}" "${bs[@]}"
 row "peak memory, 30 s of menus, window (kB)" "kB" "${gm[@]}" "${bm[@]}"

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace lumen {
 
@@ -18,21 +19,28 @@ namespace detail {
 struct AudioBackend;
 }
 
-/// A decoded sound, shared by every source that plays it. WAV (PCM) files only.
+/// A sound, shared by every source that plays it. WAV (PCM) files only.
 class AudioClip {
     struct Key {};
 
 public:
-    /// Loads `assetPath` (relative to AssetsDir(), e.g. "sounds/ball_hit.wav"), cached by path;
-    /// nullptr with an error logged when the path escapes the folder, is missing or unreadable.
-    static std::shared_ptr<AudioClip> Load(const std::string& assetPath);
+    /// How the device holds a clip. Decoded: converted whole on its first play (effects; any
+    /// number sound at once). Streamed: read from its file while it plays, a few kilobytes at a
+    /// time (music); one streamed clip sounds at a time (see AudioSource::Play). A streamed clip
+    /// played as a one-shot is decoded like any other.
+    enum class Mode { Decoded, Streamed };
+
+    /// Loads `assetPath` (relative to AssetsDir(), e.g. "sounds/ball_hit.wav"), cached by path
+    /// and mode; nullptr with an error logged when the path escapes the folder, is missing or
+    /// unreadable.
+    static std::shared_ptr<AudioClip> Load(const std::string& assetPath, Mode mode = Mode::Decoded);
     /// Folder the clip paths are resolved in; LUMEN_ASSETS_DIR unless set.
     static std::string AssetsDir();
     /// Changes the folder for later loads (already loaded clips stay cached by their full path).
     static void SetAssetsDir(std::string dir);
 
     /// Made by Load() only (the key is private).
-    AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds);
+    AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds, Mode mode);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -41,19 +49,24 @@ public:
     const std::string& name() const { return m_Name; }
     const std::string& assetPath() const { return m_AssetPath; }
     double lengthSeconds() const { return m_LengthSeconds; }
+    bool streamed() const { return m_Mode == Mode::Streamed; }
 
 private:
     friend class AudioSource;
     friend struct detail::AudioBackend;
-    Mix_Chunk* Chunk();  // the mixer's copy, made on first use; nullptr while silent
-    void ReleaseChunk();
+    Mix_Chunk* Chunk();    // the mixer's copy, made on first use; nullptr while silent
+    _Mix_Music* Music();   // the mixer's stream over the file, opened on first use; likewise
+    void ReleaseDeviceCopies();
 
     std::string m_AssetPath;
     std::string m_FullPath;
     std::string m_Name;
     double m_LengthSeconds = 0;
+    Mode m_Mode = Mode::Decoded;
     Mix_Chunk* m_Chunk = nullptr;
     bool m_ChunkFailed = false;
+    _Mix_Music* m_Music = nullptr;
+    bool m_MusicFailed = false;
 };
 
 /// A player of clips owned by whoever uses it (not tied to scenes: a playing music source keeps
@@ -79,7 +92,8 @@ public:
     bool mute() const { return m_Mute; }
 
     /// Plays the clip from its start (restarting it if playing), repeating when loop() is set.
-    /// Logs an error and does nothing without a clip.
+    /// Logs an error and does nothing without a clip. A streamed clip takes the device's one
+    /// stream: whatever another source streamed there stops (that source no longer IsPlaying).
     void Play();
     /// Plays `clip` once over whatever else plays; one-shots overlap. volumeScale in 0..1.
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
@@ -95,6 +109,7 @@ private:
         int channel;
         float scale;
     };
+    float Level(float scale) const;  // 0..1, 0 when muted
     int ChannelVolume(float scale) const;
     void ApplyVolume();
     void StartVoice();
@@ -110,6 +125,7 @@ private:
     std::chrono::steady_clock::time_point m_StartedAt{};
     int m_VoiceChannel = -1;  // reserved for Play(), while the device is open
     bool m_VoiceSounding = false;
+    bool m_VoiceStreamed = false;  // what Play() started went to the device's stream
     std::vector<OneShot> m_OneShots;
 };
 
@@ -128,6 +144,10 @@ bool Open();
 bool OpenFailed();
 /// Stops every sound and closes the device; sources and clips stay usable (silently).
 void Close();
+/// For the end of the process: stops every sound at once, like Close(), but leaves the device
+/// itself to the system. Closing it waits until the device has played out two buffers (about
+/// 50 ms), which only delays quitting. The device cannot be opened again afterwards.
+void SilenceForExit();
 bool IsOpen();
 }  // namespace audio
 

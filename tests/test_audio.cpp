@@ -1,13 +1,16 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -18,13 +21,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Volumes of every mixer channel sounding right now: what the listener would hear.
+// Volumes of every mixer channel sounding right now, then the music stream's when it plays:
+// what the listener would hear.
 std::vector<int> SoundingVolumes() {
     std::vector<int> volumes;
     if (!audio::IsOpen()) return volumes;
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch)) volumes.push_back(Mix_Volume(ch, -1));
+    if (Mix_PlayingMusic()) volumes.push_back(Mix_VolumeMusic(-1));
     return volumes;
+}
+
+// Waits (real time: the device plays on its own thread) until `done` holds, at most `seconds`.
+template <class F>
+bool WaitFor(F done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 class AudioTest : public ::testing::Test {
@@ -46,8 +62,8 @@ protected:
         else unsetenv("SDL_AUDIODRIVER");
     }
     static void UseDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
-    static std::shared_ptr<AudioClip> Clip(const char* name) {
-        return AudioClip::Load(std::string("sounds/") + name + ".wav");
+    static std::shared_ptr<AudioClip> Clip(const char* name, AudioClip::Mode mode = AudioClip::Mode::Decoded) {
+        return AudioClip::Load(std::string("sounds/") + name + ".wav", mode);
     }
 
     std::vector<std::string> m_Errors;
@@ -191,6 +207,169 @@ TEST_F(AudioTest, WithoutADeviceEverythingWorksSilentlyAndMusicStartsWhenOneOpen
     EXPECT_TRUE(music.IsPlaying()) << "closing the device leaves the loop logically playing";
     music.Stop();
     EXPECT_FALSE(music.IsPlaying());
+}
+
+// The music either way it can be held: decoded on an effect-proof channel, or streamed.
+class MusicModeTest : public AudioTest, public ::testing::WithParamInterface<AudioClip::Mode> {};
+
+TEST_P(MusicModeTest, VolumeMuteAndTheListenerReachTheMusicAndStopEndsIt) {
+    ASSERT_TRUE(audio::Open());
+    AudioSource music;
+    music.SetClip(Clip("menu_music", GetParam()));
+    music.SetLoop(true);
+    music.SetVolume(0.5f);
+    music.Play();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{64});
+
+    music.SetMute(true);
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{0});
+    EXPECT_TRUE(music.IsPlaying()) << "muted music keeps playing";
+    music.SetMute(false);
+    music.SetVolume(1.0f);
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
+
+    // The listener volume scales the music alike whichever way the mixer holds it.
+    music.SetVolume(0.8f);
+    AudioListener::SetVolume(0.3f);
+    const auto volumes = SoundingVolumes();
+    ASSERT_EQ(volumes.size(), 1u);
+    const int heard = GetParam() == AudioClip::Mode::Streamed ? volumes[0] : volumes[0] * Mix_MasterVolume(-1) / MIX_MAX_VOLUME;
+    EXPECT_EQ(heard, 102 * 38 / MIX_MAX_VOLUME);  // 0.8 and 0.3 of 128, as the mixer sums a channel
+    AudioListener::SetVolume(1.0f);
+
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_TRUE(SoundingVolumes().empty());
+    EXPECT_TRUE(m_Errors.empty());
+}
+
+TEST_P(MusicModeTest, ALoopPlaysOnPastItsEndAndASinglePassEnds) {
+    ASSERT_TRUE(audio::Open());
+    AudioSource source;
+    source.SetClip(Clip("ui_tick", GetParam()));  // a few hundredths of a second
+    source.Play();
+    ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }, 5.0)) << "a single pass ends";
+
+    source.SetLoop(true);
+    source.Play();
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(4 * source.clip()->lengthSeconds()));
+    WaitFor([&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(150); }, 1.0);
+    EXPECT_TRUE(source.IsPlaying()) << "the loop went round";
+    EXPECT_EQ(SoundingVolumes().size(), 1u);
+    source.Stop();
+    EXPECT_TRUE(SoundingVolumes().empty());
+}
+
+TEST_P(MusicModeTest, MusicStartedWithoutADeviceIsHeardOnceOneOpensAndSurvivesAReopen) {
+    UseDriver("no_such_audio_driver");
+    EXPECT_FALSE(audio::Open());
+    AudioSource music;
+    music.SetClip(Clip("menu_music", GetParam()));
+    music.SetLoop(true);
+    music.SetVolume(0.5f);
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+
+    UseDriver("dummy");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(audio::Open());
+        EXPECT_EQ(SoundingVolumes(), std::vector<int>{64});
+        audio::Close();
+        EXPECT_TRUE(music.IsPlaying()) << "closing the device leaves the loop logically playing";
+    }
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MusicModeTest,
+                         ::testing::Values(AudioClip::Mode::Decoded, AudioClip::Mode::Streamed),
+                         [](const auto& info) { return info.param == AudioClip::Mode::Streamed ? "Streamed" : "Decoded"; });
+
+TEST_F(AudioTest, StreamedMusicLeavesEveryChannelToTheEffects) {
+    ASSERT_TRUE(audio::Open());
+    AudioSource music, effects;
+    music.SetClip(Clip("menu_music", AudioClip::Mode::Streamed));
+    music.SetLoop(true);
+    music.Play();
+    for (int i = 0; i < 60; ++i) effects.PlayOneShot(Clip("ball_hit"));
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    effects.SetMute(true);
+    EXPECT_EQ(SoundingVolumes().back(), MIX_MAX_VOLUME) << "the stream stays heard";
+    effects.Stop();
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
+}
+
+TEST_F(AudioTest, ASecondStreamTakesOverAndTheFirstSourceCannotStopIt) {
+    ASSERT_TRUE(audio::Open());
+    auto a = std::make_unique<AudioSource>();
+    AudioSource b;
+    a->SetClip(Clip("menu_music", AudioClip::Mode::Streamed));
+    a->SetLoop(true);
+    a->Play();
+    b.SetClip(Clip("level_start", AudioClip::Mode::Streamed));
+    b.SetLoop(true);
+    b.SetVolume(0.5f);
+    b.Play();
+    EXPECT_FALSE(a->IsPlaying()) << "the stream went to the second source";
+    EXPECT_TRUE(b.IsPlaying());
+
+    // Neither stopping nor destroying the first source touches what the second plays.
+    a->Stop();
+    a->SetVolume(0.1f);
+    a.reset();
+    EXPECT_TRUE(b.IsPlaying());
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{64});
+}
+
+TEST_F(AudioTest, AStreamedFileGoneBeforeItsFirstPlayIsLoggedOnceAndSilent) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("lumen-audio-stream-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sounds");
+    fs::copy_file(fs::path(AudioClip::AssetsDir()) / "sounds" / "menu_music.wav", dir / "sounds" / "menu_music.wav",
+                  fs::copy_options::overwrite_existing);
+    const std::string shipped = AudioClip::AssetsDir();
+    AudioClip::SetAssetsDir(dir.string());
+    auto clip = Clip("menu_music", AudioClip::Mode::Streamed);
+    AudioClip::SetAssetsDir(shipped);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->streamed());
+    EXPECT_EQ(Clip("menu_music", AudioClip::Mode::Decoded)->streamed(), false) << "cached apart by mode";
+    fs::remove_all(dir);
+
+    ASSERT_TRUE(audio::Open());
+    AudioSource music;
+    music.SetClip(clip);
+    music.SetLoop(true);
+    for (int i = 0; i < 3; ++i) music.Play();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(SoundingVolumes().empty());
+    EXPECT_EQ(m_Errors.size(), 1u) << "one line for the clip, not one per play";
+    EXPECT_TRUE(music.IsPlaying()) << "a silent loop still counts as playing, so it is not asked again";
+}
+
+TEST_F(AudioTest, SilencedForTheEndOfTheRunNothingSoundsAndTheDeviceStaysShut) {
+    // In a child process: the device is left open there until that process ends.
+    const auto run = [] {
+        if (!audio::Open()) std::exit(10);
+        AudioSource music, effects;
+        music.SetClip(Clip("menu_music", AudioClip::Mode::Streamed));
+        music.SetLoop(true);
+        music.Play();
+        effects.PlayOneShot(Clip("ball_hit"));
+        if (SoundingVolumes().size() != 2) std::exit(11);
+        audio::SilenceForExit();
+        if (audio::IsOpen() || Mix_Playing(-1) != 0 || Mix_PlayingMusic()) std::exit(12);
+        music.SetVolume(0.3f);  // a silent source, as after Close
+        effects.PlayOneShot(Clip("ball_hit"));
+        if (Mix_Playing(-1) != 0) std::exit(13);
+        if (audio::Open()) std::exit(14);
+        if (!audio::OpenFailed()) std::exit(15);
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

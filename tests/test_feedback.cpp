@@ -1,10 +1,12 @@
 // Feedback: the shared sound rate limit, settings that survive a restart, haptics behind their
 // switch, and a camera shake that comes back exactly to rest.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,74 @@ TEST_F(FeedbackTest, SettingsSurviveARestart) {
     EXPECT_TRUE(AudioManager::Instance()->MusicSource().mute());
     EXPECT_FLOAT_EQ(AudioManager::Instance()->SfxVolume(), 0.3f);
     EXPECT_FALSE(HapticManager::Instance()->HapticsEnabled());
+}
+
+// What the music stream plays at, or -1 when it plays nothing.
+int MusicVolumeHeard() { return Mix_PlayingMusic() ? Mix_VolumeMusic(-1) : -1; }
+// How loud a channel at `volume` sounds under the mixer's master volume `master`.
+int ChannelHeard(float volume, float master) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)) * static_cast<int>(std::lround(master * MIX_MAX_VOLUME)) /
+           MIX_MAX_VOLUME;
+}
+
+TEST_F(FeedbackTest, TheStreamedMenuMusicFollowsTheSwitchesAndVolumes) {
+    ASSERT_TRUE(audio::Open());  // the dummy driver of the test run
+    auto engine = StartEngine();
+    AddManagers();
+    AudioManager& audio = *AudioManager::Instance();
+    audio.PlayMusic(SoundID::MenuMusic, true);
+    ASSERT_TRUE(audio.MusicSource().clip()->streamed());
+    const int full = ChannelHeard(0.8f, 0.8f);  // as loud as the music was on a channel
+    EXPECT_EQ(MusicVolumeHeard(), full);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int heard;
+    };
+    const Step steps[] = {
+        {"music off", [&] { audio.SetEnableMusic(false); }, 0},
+        {"music on again", [&] { audio.SetEnableMusic(true); }, full},
+        {"a volume too low mutes", [&] { audio.SetMusicVolume(0.05f); }, 0},
+        {"an audible one unmutes", [&] { audio.SetMusicVolume(0.5f); }, ChannelHeard(0.5f, 0.8f)},
+        {"the master volume scales it", [&] { audio.SetMasterVolume(0.25f); }, ChannelHeard(0.5f, 0.25f)},
+        {"asking again changes nothing", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, ChannelHeard(0.5f, 0.25f)},
+        {"stopped", [&] { audio.StopMusic(); }, -1},
+        {"started again", [&] { audio.PlayMusic(SoundID::MenuMusic, true); }, ChannelHeard(0.5f, 0.25f)},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(MusicVolumeHeard(), step.heard) << step.what;
+    }
+    EXPECT_TRUE(errors.empty());
+    audio::Close();
+}
+
+TEST_F(FeedbackTest, AMissingMusicFileIsLoggedAndTheGamePlaysOnSilently) {
+    // A copy of the shipped sounds without the music.
+    const fs::path sounds = dir / "assets" / "sounds";
+    fs::create_directories(sounds);
+    for (const auto& entry : fs::directory_iterator(fs::path(AudioClip::AssetsDir()) / "sounds"))
+        if (entry.path().filename() != "menu_music.wav") fs::copy_file(entry.path(), sounds / entry.path().filename());
+    const std::string shipped = AudioClip::AssetsDir();
+    AudioClip::SetAssetsDir((dir / "assets").string());
+    ASSERT_TRUE(audio::Open());
+    auto engine = StartEngine();
+    AddManagers();
+    AudioClip::SetAssetsDir(shipped);
+    AudioManager& audio = *AudioManager::Instance();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("menu_music"), std::string::npos) << errors[0];
+
+    audio.PlayMusic(SoundID::MenuMusic, true);
+    EXPECT_EQ(errors.size(), 2u) << "asking for it names the missing sound";
+    EXPECT_FALSE(audio.MusicSource().IsPlaying());
+    EXPECT_EQ(MusicVolumeHeard(), -1);
+    engine->RunFor(0.2);  // past the effects' rate limit
+    audio.PlayEffect(SoundID::BallHit);
+    EXPECT_GT(Mix_Playing(-1), 0) << "the effects still play";
+    EXPECT_EQ(errors.size(), 2u);
+    audio::Close();
 }
 
 TEST_F(FeedbackTest, HapticsPlayOnlyWhileSwitchedOnAndOnlyKnownKinds) {

@@ -484,7 +484,18 @@ TEST(ShopCatalogTest, ShippedItemsHaveKnownPicturesAndAMissingOneIsAPlaceholder)
     for (const auto kind : {cosmetics::ItemKind::CueBall, cosmetics::ItemKind::Cue, cosmetics::ItemKind::Cloth})
         ASSERT_NE(catalog.PageOf(kind), nullptr);
     for (const auto& page : catalog.pages)
-        for (const auto& item : page.items) cosmetics::ItemPicture(item);
+        for (const auto& item : page.items) {
+            // Tinted when first drawn: the base picture's pixels times the item's colour.
+            const auto picture = cosmetics::ItemPicture(item);
+            const auto base = Sprite::Get(item.picture);
+            ASSERT_EQ(picture->pixels().size(), base->pixels().size()) << item.name;
+            const int x = base->width() / 2, y = base->height() / 2;
+            const Color b = base->PixelAt(x, y), p = picture->PixelAt(x, y);
+            EXPECT_NEAR(p.r, b.r * item.tint.r, 1.0f / 255) << item.name;
+            EXPECT_NEAR(p.g, b.g * item.tint.g, 1.0f / 255) << item.name;
+            EXPECT_NEAR(p.b, b.b * item.tint.b, 1.0f / 255) << item.name;
+            EXPECT_EQ(p.a, b.a) << item.name;
+        }
     EXPECT_TRUE(errors.empty()) << errors.front();
 
     const auto placeholder = cosmetics::ItemPicture({"Ghost", "", {1, 1, 1, 1}, 3, false});

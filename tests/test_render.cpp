@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -753,6 +756,58 @@ TEST(SpriteArtTest, EveryNamedSpriteIsAntiAliasedAndUnknownNamesAreReported) {
     EXPECT_GT(missing->width(), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("no_such_sprite"), std::string::npos);
+}
+
+TEST(SpriteArtTest, GeneratedSpritesKnowTheirSizeBeforeTheyArePainted) {
+    std::vector<std::string> errors;
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) errors.emplace_back(line);
+    });
+    for (const std::string& name : Sprite::KnownNames()) {
+        auto s = Sprite::Get(name);
+        const int w = s->width(), h = s->height();
+        EXPECT_EQ(s->pixels().size(), size_t(w) * h * 4) << name;
+        EXPECT_EQ(s->width(), w) << name << " kept the size it gave before painting";
+    }
+    log::SetSink(nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(SpriteArtTest, ADeferredSpriteIsPaintedOnceOnFirstReadFromAnyThread) {
+    std::atomic<int> painted{0};
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> heldByMaker = held;
+    auto sprite = Sprite::Deferred("probe", 4, 2, 100.0f, SpriteKind::Image, [&painted, held] {
+        ++painted;
+        return std::vector<uint8_t>(4 * 2 * 4, 7);
+    });
+    held.reset();
+    EXPECT_EQ(sprite->width(), 4);
+    EXPECT_EQ(sprite->height(), 2);
+    EXPECT_FLOAT_EQ(sprite->worldSize().x, 0.04f);
+    EXPECT_EQ(painted, 0) << "nothing painted before anything reads the pixels";
+
+    std::vector<std::thread> readers;
+    std::vector<const uint8_t*> seen(8);
+    for (size_t i = 0; i < seen.size(); ++i) readers.emplace_back([&, i] { seen[i] = sprite->pixels().data(); });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(painted, 1);
+    for (const uint8_t* p : seen) EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(sprite->PixelAt(3, 1), Color::RGBA(7, 7, 7, 7));
+    EXPECT_TRUE(heldByMaker.expired()) << "the maker is let go once it has painted";
+
+    // Pixels of the wrong size: one error, and a magenta sprite of the size it promised.
+    std::vector<std::string> errors;
+    log::SetSink([&](log::Level l, std::string_view line) {
+        if (l == log::Level::Error) errors.emplace_back(line);
+    });
+    auto wrong = Sprite::Deferred("short", 3, 3, 100.0f, SpriteKind::Image, [] { return std::vector<uint8_t>(5, 0); });
+    EXPECT_EQ(wrong->pixels().size(), 3u * 3 * 4);
+    EXPECT_EQ(wrong->PixelAt(2, 2), Color::RGBA(255, 0, 255, 255));
+    EXPECT_EQ(wrong->width(), 3);
+    log::SetSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("short"), std::string::npos);
 }
 
 TEST(SpriteArtTest, ObjectAndSupportBallsDifferInPatternNotOnlyColour) {

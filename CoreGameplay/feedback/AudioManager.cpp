@@ -14,11 +14,18 @@ namespace {
 
 constexpr float k_VolumeOnThreshold = 0.1f;
 
-const std::pair<SoundID, const char*> k_ShippedClips[] = {
+struct ShippedClip {
+    SoundID id;
+    const char* path;
+    AudioClip::Mode mode = AudioClip::Mode::Decoded;
+};
+
+// The music is streamed from its file: decoded whole it would hold half a minute of samples.
+const ShippedClip k_ShippedClips[] = {
     {SoundID::CoinSound, "sounds/coin.wav"},
     {SoundID::KeySound, "sounds/key.wav"},
     {SoundID::ButtonSound, "sounds/ui_click.wav"},
-    {SoundID::MenuMusic, "sounds/menu_music.wav"},
+    {SoundID::MenuMusic, "sounds/menu_music.wav", AudioClip::Mode::Streamed},
     {SoundID::Tick, "sounds/ui_tick.wav"},
     {SoundID::LevelComplete, "sounds/level_complete.wav"},
     {SoundID::LevelFailed, "sounds/level_failed.wav"},
@@ -37,8 +44,8 @@ const std::pair<SoundID, const char*> k_ShippedClips[] = {
 
 std::vector<AudioManager::SoundIDClipPair> AudioManager::ShippedSounds() {
     std::vector<SoundIDClipPair> out;
-    for (const auto& [id, path] : k_ShippedClips)
-        if (auto clip = AudioClip::Load(path)) out.push_back({id, std::move(clip)});
+    for (const ShippedClip& c : k_ShippedClips)
+        if (auto clip = AudioClip::Load(c.path, c.mode)) out.push_back({c.id, std::move(clip)});
     return out;
 }
 

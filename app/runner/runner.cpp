@@ -123,7 +123,7 @@ int Main(int argc, char** argv) {
     content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
     if (!content::StartGame(start)) {
         engine.Shutdown();
-        audio::Close();
+        audio::SilenceForExit();
         return 2;
     }
 
@@ -132,7 +132,9 @@ int Main(int argc, char** argv) {
     const size_t failedShots = screen.failedScreenshots();
     const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();
-    audio::Close();
+    // The run ends here: sound stops at once, and the device is left to the system instead of
+    // waiting for it to play out its last buffers.
+    audio::SilenceForExit();
     if (!scriptError.empty()) {
         std::fprintf(stderr, "lumen-drift: %s\n", scriptError.c_str());
         return 2;

@@ -119,12 +119,17 @@ std::shared_ptr<Sprite> ItemPicture(const ShopItem& item) {
         return Sprite::Get("placeholder");
     }
     const std::shared_ptr<Sprite> base = Sprite::Get(item.picture);
-    std::vector<uint8_t> px = base->pixels();
-    const float t[3] = {item.tint.r, item.tint.g, item.tint.b};
-    for (size_t i = 0; i + 3 < px.size(); i += 4)
-        for (size_t k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>(std::clamp(px[i + k] * t[k] + 0.5f, 0.0f, 255.0f));
-    return Sprite::FromPixels(item.picture + ":" + item.name, base->width(), base->height(), std::move(px),
-                              base->pixelsPerUnit(), base->kind());
+    const Color tint = item.tint;
+    // Tinted when the shop first shows it: the pictures are built with the menus at start-up.
+    return Sprite::Deferred(item.picture + ":" + item.name, base->width(), base->height(), base->pixelsPerUnit(),
+                            base->kind(), [base, tint] {
+                                std::vector<uint8_t> px = base->pixels();
+                                const float t[3] = {tint.r, tint.g, tint.b};
+                                for (size_t i = 0; i + 3 < px.size(); i += 4)
+                                    for (size_t k = 0; k < 3; ++k)
+                                        px[i + k] = static_cast<uint8_t>(std::clamp(px[i + k] * t[k] + 0.5f, 0.0f, 255.0f));
+                                return px;
+                            });
 }
 
 }  // namespace lumen::cosmetics

@@ -53,18 +53,56 @@ void Blur(std::vector<float>& a, int w, int h, int radius) {
 
 Sprite::Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba, float ppu,
                SpriteKind kind)
-    : m_Name(std::move(name)), m_Width(width), m_Height(height), m_Pixels(std::move(rgba)),
-      m_PixelsPerUnit(ppu > 0 ? ppu : 100.0f), m_Kind(kind), m_Id(g_NextSpriteId++) {
+    : m_Name(std::move(name)), m_Width(width), m_Height(height),
+      m_PixelsPerUnit(ppu > 0 ? ppu : 100.0f), m_Kind(kind), m_Id(g_NextSpriteId++), m_Pixels(std::move(rgba)) {
     if (m_Width <= 0 || m_Height <= 0 || m_Pixels.size() != size_t(m_Width) * m_Height * 4) {
         log::Error("Sprite pixels do not match its size: ", m_Name, " ", width, "x", height);
         m_Width = m_Height = 1;
         m_Pixels = {255, 0, 255, 255};
     }
+    std::call_once(m_Made, [] {});
+}
+
+Sprite::Sprite(std::string name, int width, int height, PixelSource make, float ppu, SpriteKind kind)
+    : m_Name(std::move(name)), m_Width(width), m_Height(height),
+      m_PixelsPerUnit(ppu > 0 ? ppu : 100.0f), m_Kind(kind), m_Id(g_NextSpriteId++), m_Make(std::move(make)) {
+    if (m_Width <= 0 || m_Height <= 0 || !m_Make) {
+        log::Error("Sprite has no size or no pixels: ", m_Name, " ", width, "x", height);
+        m_Width = m_Height = 1;
+        m_Make = nullptr;
+        m_Pixels = {255, 0, 255, 255};
+        std::call_once(m_Made, [] {});
+    }
+}
+
+std::shared_ptr<Sprite> Sprite::Deferred(std::string name, int width, int height, float ppu, SpriteKind kind,
+                                         PixelSource make) {
+    return std::make_shared<Sprite>(std::move(name), width, height, std::move(make), ppu, kind);
+}
+
+const std::vector<uint8_t>& Sprite::pixels() const {
+    std::call_once(m_Made, [this] {
+        std::vector<uint8_t> made = m_Make();
+        m_Make = nullptr;  // lets go of whatever the maker held (a base sprite, a tint)
+        const size_t bytes = size_t(m_Width) * m_Height * 4;
+        if (made.size() != bytes) {
+            log::Error("Sprite pixels do not match its size: ", m_Name, " ", m_Width, "x", m_Height);
+            made.resize(bytes);
+            for (size_t i = 0; i < bytes; i += 4) {
+                made[i] = 255;
+                made[i + 1] = 0;
+                made[i + 2] = 255;
+                made[i + 3] = 255;
+            }
+        }
+        m_Pixels = std::move(made);
+    });
+    return m_Pixels;
 }
 
 Color Sprite::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return {0, 0, 0, 0};
-    const uint8_t* p = &m_Pixels[(size_t(y) * m_Width + x) * 4];
+    const uint8_t* p = &pixels()[(size_t(y) * m_Width + x) * 4];
     return Color::RGBA(p[0], p[1], p[2], p[3]);
 }
 

@@ -54,33 +54,27 @@ Color ShadeBall(Color albedo, Vec2 p, float r, float gloss = 1.0f) {
     return c;
 }
 
-std::shared_ptr<Sprite> Finish(const std::string& name, const Canvas& c, SpriteKind kind = SpriteKind::Image) {
-    return std::make_shared<Sprite>(name, c.width(), c.height(), c.ToRGBA8(), c.ppu(), kind);
-}
-
 using Albedo = std::function<Color(Vec2 p, float r, float px)>;
 
-std::shared_ptr<Sprite> Ball(const std::string& name, const Albedo& albedo) {
-    Canvas c(128, 128, kPpu);
+void Ball(Canvas& c, const Albedo& albedo) {
     const float r = 0.5f - 0.75f * c.px();
     c.Paint([&](Vec2 p, float& cov) {
         cov = Cover(SdCircle(p, r), c.px());
         return ShadeBall(albedo(p, r, c.px()), p, r);
     });
-    return Finish(name, c);
 }
 
-std::shared_ptr<Sprite> CueBall() {
-    return Ball("ball_cue", [](Vec2 p, float r, float) {
+void CueBall(Canvas& c) {
+    Ball(c, [](Vec2 p, float r, float) {
         // A faint warm grain keeps the ivory from looking like plastic.
         float n = Noise(p * (6.0f / r)) * 0.02f;
         return Scale(kIvory, 0.99f - n);
     });
 }
 
-std::shared_ptr<Sprite> ObjectBall() {
+void ObjectBall(Canvas& c) {
     static const std::vector<Vec2> star = StarPolygon(0.27f, 0.115f, {0, -0.01f});
-    return Ball("ball_object", [](Vec2 p, float r, float px) {
+    Ball(c, [](Vec2 p, float r, float px) {
         Color base = Mix(Hex(0xFFC24A), kAmber, SmoothStep(0.0f, r, p.Length()));
         float d = SdPolygon(p, star);
         // A thin darker outline around the emblem reads at small sizes.
@@ -90,8 +84,8 @@ std::shared_ptr<Sprite> ObjectBall() {
     });
 }
 
-std::shared_ptr<Sprite> SupportBall() {
-    return Ball("ball_support", [](Vec2 p, float r, float px) {
+void SupportBall(Canvas& c) {
+    Ball(c, [](Vec2 p, float r, float px) {
         Color base = Mix(Hex(0x8A78F0), kViolet, SmoothStep(0.0f, r, p.Length()));
         // A white band across the middle and a violet ring mark on it: told apart by shape.
         float band = std::abs(p.y) - 0.17f;
@@ -101,18 +95,15 @@ std::shared_ptr<Sprite> SupportBall() {
     });
 }
 
-std::shared_ptr<Sprite> Disc(const std::string& name) {
-    Canvas c(128, 128, kPpu);
+void Disc(Canvas& c) {
     const float r = 0.5f - 0.75f * c.px();
     c.Paint([&](Vec2 p, float& cov) {
         cov = Cover(SdCircle(p, r), c.px());
         return kWhite;
     });
-    return Finish(name, c);
 }
 
-std::shared_ptr<Sprite> Ring(const std::string& name, float width, float fill, SpriteKind kind) {
-    Canvas c(128, 128, kPpu);
+void Ring(Canvas& c, float width, float fill) {
     const float r = 0.5f - 0.75f * c.px();
     c.Paint([&](Vec2 p, float& cov) {
         float d = std::abs(SdCircle(p, r - width * 0.5f)) - width * 0.5f;
@@ -121,21 +112,17 @@ std::shared_ptr<Sprite> Ring(const std::string& name, float width, float fill, S
         cov = std::max(ring, inside);
         return kWhite;
     });
-    return Finish(name, c, kind);
 }
 
-std::shared_ptr<Sprite> Shadow() {
-    Canvas c(192, 192, kPpu);  // 1.5 units: a ball's shadow with its soft falloff
+void Shadow(Canvas& c) {
     c.Paint([&](Vec2 p, float& cov) {
         float d = p.Length();
         cov = 0.55f * (1.0f - SmoothStep(0.30f, 0.68f, d));
         return kBlack;
     });
-    return Finish("shadow", c);
 }
 
-std::shared_ptr<Sprite> Pocket() {
-    Canvas c(128, 128, kPpu);
+void Pocket(Canvas& c) {
     const float px = c.px();
     const float outer = 0.5f - 0.75f * px, hole = 0.405f;
     c.Paint([&](Vec2 p, float& cov) {
@@ -155,12 +142,9 @@ std::shared_ptr<Sprite> Pocket() {
         wall = Scale(wall, 1.0f - 0.6f * SmoothStep(hole - 0.07f, hole, d) * (1.0f - lit));
         return Mix(wall, rim, Cover(hole - d, px));
     });
-    return Finish("pocket", c);
 }
 
-std::shared_ptr<Sprite> Stick() {
-    // 0.26 x 7 units, tip at the top.
-    Canvas c(34, 896, kPpu);
+void Stick(Canvas& c) {
     const float px = c.px();
     const float top = 3.5f - 0.75f * px, bottom = -3.5f + 0.75f * px;
     c.Paint([&](Vec2 p, float& cov) {
@@ -191,13 +175,11 @@ std::shared_ptr<Sprite> Stick() {
         float shine = std::pow(std::max(0.0f, 1.0f - std::abs(u + 0.35f) * 3.0f), 2.0f);
         return Mix(col, kWhite, 0.45f * shine);
     });
-    return Finish("stick", c);
 }
 
-std::shared_ptr<Sprite> RoundedRect(const std::string& name, int size, float radiusPx, bool panel) {
-    Canvas c(size, size, kPpu);
+void RoundedRect(Canvas& c, float radiusPx, bool panel) {
     const float px = c.px();
-    const float half = size * 0.5f * px - 0.75f * px;
+    const float half = c.width() * 0.5f * px - 0.75f * px;
     c.Paint([&](Vec2 p, float& cov) {
         float d = SdRoundBox(p, {half, half}, radiusPx * px);
         cov = Cover(d, px);
@@ -207,24 +189,20 @@ std::shared_ptr<Sprite> RoundedRect(const std::string& name, int size, float rad
         Color base = Scale(kWhite, 0.90f + 0.10f * v);
         return Mix(base, kWhite, Cover(d + 3.0f * px, px) < 1.0f ? 0.8f : 0.0f);
     });
-    return Finish(name, c);
 }
 
 // A panel that cannot be used yet: flat and dim, the same shape as "panel".
-std::shared_ptr<Sprite> LockedPanel() {
-    Canvas c(256, 256, kPpu);
+void LockedPanel(Canvas& c) {
     const float px = c.px();
     const float half = 128 * px - 0.75f * px;
     c.Paint([&](Vec2 p, float& cov) {
         cov = Cover(SdRoundBox(p, {half, half}, 40.0f * px), px);
         return Scale(kWhite, 0.42f);
     });
-    return Finish("panel_locked", c);
 }
 
 // A padlock: a rounded body with a keyhole under a shackle ring.
-std::shared_ptr<Sprite> Lock() {
-    Canvas c(128, 128, kPpu);
+void Lock(Canvas& c) {
     c.Paint([&](Vec2 p, float& cov) {
         const float body = SdRoundBox(p - Vec2{0, -0.12f}, {0.32f, 0.25f}, 0.07f);
         const float ring = std::abs(SdCircle(p - Vec2{0, 0.13f}, 0.2f)) - 0.055f;
@@ -234,36 +212,30 @@ std::shared_ptr<Sprite> Lock() {
         cov = Cover(std::max(lock, -hole), c.px());
         return Scale(kWhite, 0.86f + 0.14f * SmoothStep(-0.1f, 0.0f, -lock));
     });
-    return Finish("lock", c);
 }
 
-std::shared_ptr<Sprite> StarSprite() {
-    Canvas c(128, 128, kPpu);
+void StarSprite(Canvas& c) {
     const auto poly = StarPolygon(0.485f, 0.2f, {0, -0.02f});
     c.Paint([&](Vec2 p, float& cov) {
         float d = SdPolygon(p, poly);
         cov = Cover(d, c.px());
         return Scale(kWhite, 0.86f + 0.14f * SmoothStep(-0.12f, 0.0f, -d));
     });
-    return Finish("star", c);
 }
 
 // A tick with round ends, for the level-complete badge.
-std::shared_ptr<Sprite> Checkmark() {
-    Canvas c(128, 128, kPpu);
+void Checkmark(Canvas& c) {
     const Vec2 a{-0.29f, 0.01f}, b{-0.09f, -0.2f}, e{0.3f, 0.22f};
     const float half = 0.075f;
     c.Paint([&](Vec2 p, float& cov) {
         cov = Cover(std::min(SdSegment(p, a, b), SdSegment(p, b, e)) - half, c.px());
         return kWhite;
     });
-    return Finish("checkmark", c);
 }
 
 // A loading spinner: a white ring that fades away along its length behind a bright head at
 // three o'clock (turn it to spin); the fade runs clockwise from the head.
-std::shared_ptr<Sprite> Spinner() {
-    Canvas c(128, 128, kPpu);
+void Spinner(Canvas& c) {
     const float r = 0.5f - 0.75f * c.px(), width = 0.11f, mid = r - width * 0.5f;
     c.Paint([&](Vec2 p, float& cov) {
         const float ring = Cover(std::abs(SdCircle(p, mid)) - width * 0.5f, c.px());
@@ -273,11 +245,9 @@ std::shared_ptr<Sprite> Spinner() {
         cov = std::max(ring * (1.0f - along) * (1.0f - along), head);
         return kWhite;
     });
-    return Finish("spinner", c);
 }
 
-std::shared_ptr<Sprite> Heart() {
-    Canvas c(128, 128, kPpu);
+void Heart(Canvas& c) {
     // The classic heart distance: two round lobes meeting a point, tip at y = 0, top near 1.1.
     auto sdHeart = [](Vec2 p) {
         p.x = std::abs(p.x);
@@ -292,11 +262,9 @@ std::shared_ptr<Sprite> Heart() {
         cov = Cover(d, c.px());
         return Scale(kWhite, 0.86f + 0.14f * SmoothStep(-0.1f, 0.0f, -d));
     });
-    return Finish("heart", c);
 }
 
-std::shared_ptr<Sprite> Spring() {
-    Canvas c(128, 64, kPpu);  // 1 x 0.5 units: a bumper plate on a coil
+void Spring(Canvas& c) {
     const float px = c.px();
     c.Paint([&](Vec2 p, float& cov) {
         float base = SdRoundBox(p - Vec2{0, -0.19f}, {0.46f, 0.045f}, 0.03f);
@@ -319,11 +287,9 @@ std::shared_ptr<Sprite> Spring() {
         if (coil <= base) return Mix(Hex(0x8C9AA0), Hex(0xE8F0F2), 0.5f + 0.5f * std::sin(p.x * 60.0f));
         return Mix(kBrassDark, kBrass, mathf::Clamp01((p.y + 0.235f) / 0.09f));
     });
-    return Finish("spring", c);
 }
 
-std::shared_ptr<Sprite> Slide() {
-    Canvas c(128, 256, kPpu);  // 1 x 2 units lane along +y
+void Slide(Canvas& c) {
     const float px = c.px();
     c.Paint([&](Vec2 p, float& cov) {
         float lane = SdRoundBox(p, {0.5f - px, 1.0f - px}, 0.22f);
@@ -341,11 +307,9 @@ std::shared_ptr<Sprite> Slide() {
         }
         return Mix(col, Hex(0xF2FFFC), Cover(chev - 0.055f, px));
     });
-    return Finish("slide", c);
 }
 
-std::shared_ptr<Sprite> Teleport() {
-    Canvas c(128, 128, kPpu);
+void Teleport(Canvas& c) {
     const float px = c.px();
     const float r = 0.5f - 0.75f * px;
     c.Paint([&](Vec2 p, float& cov) {
@@ -360,11 +324,9 @@ std::shared_ptr<Sprite> Teleport() {
         col = Mix(col, Hex(0xE6FBFF), Cover(rimLine, px));
         return Mix(Hex(0x07041A), col, SmoothStep(0.0f, 0.22f, d));
     });
-    return Finish("teleport", c);
 }
 
-std::shared_ptr<Sprite> Wall() {
-    Canvas c(128, 128, kPpu);
+void Wall(Canvas& c) {
     const float px = c.px();
     const float half = 0.5f - 0.75f * px;
     c.Paint([&](Vec2 p, float& cov) {
@@ -378,77 +340,99 @@ std::shared_ptr<Sprite> Wall() {
         Color bevel = side > 0 ? Mix(wood, kBrassLight, 0.55f * side) : Mix(wood, kWoodDark, -0.8f * side);
         return Mix(wood, bevel, edge);
     });
-    return Finish("wall", c);
 }
 
-std::shared_ptr<Sprite> Rail() {
+void Rail(Canvas& c) {
     // Wood with its grain along x, the same on both long edges: rails stretch it to any length.
-    Canvas c(128, 128, kPpu);
     c.Paint([&](Vec2 p, float& cov) {
         cov = 1.0f;
         float grain = Noise({p.x * 4.0f, p.y * 40.0f}) * 0.7f + Noise({p.x * 12.0f, p.y * 90.0f}) * 0.3f;
         Color wood = Mix(kWoodDark, kWood, 0.45f + 0.45f * grain);
         return Scale(wood, 1.05f - 0.3f * std::abs(p.y) * 2.0f * std::abs(p.y) * 2.0f);
     });
-    return Finish("rail", c);
 }
 
-std::shared_ptr<Sprite> Background() {
-    Canvas c(288, 512, 32.0f);  // 9 x 16 units: a whole portrait screen at the default camera
+void Background(Canvas& c) {
     c.Paint([&](Vec2 p, float& cov) {
         cov = 1.0f;
         float n = Noise(p * 9.0f) * 0.5f + Noise(p * 23.0f) * 0.5f;
         float vignette = 1.0f - 0.28f * SmoothStep(3.0f, 9.5f, Vec2{p.x * 1.6f, p.y}.Length());
         return Scale(kWhite, vignette * (0.95f + 0.05f * n));
     });
-    return Finish("background", c);
 }
 
-}  // namespace
 
-std::shared_ptr<Sprite> Generate(std::string_view name) {
-    if (name == "circle") return Disc("circle");
-    if (name == "ring") return Ring("ring", 0.1f, 0.0f, SpriteKind::Image);
-    if (name == "contact_marker") return Ring("contact_marker", 0.075f, 0.14f, SpriteKind::Image);
-    if (name == "arc") return Ring("arc", 0.085f, 0.0f, SpriteKind::Arc);
-    if (name == "ball_cue") return CueBall();
-    if (name == "ball_object") return ObjectBall();
-    if (name == "ball_support") return SupportBall();
-    if (name == "pocket") return Pocket();
-    if (name == "shadow") return Shadow();
-    if (name == "stick") return Stick();
-    if (name == "rounded_rect") return RoundedRect("rounded_rect", 128, 24.0f, false);
-    if (name == "panel") return RoundedRect("panel", 256, 40.0f, true);
-    if (name == "panel_locked") return LockedPanel();
-    if (name == "lock") return Lock();
-    if (name == "star") return StarSprite();
-    if (name == "heart") return Heart();
-    if (name == "checkmark") return Checkmark();
-    if (name == "spinner") return Spinner();
-    if (name == "spring") return Spring();
-    if (name == "slide") return Slide();
-    if (name == "teleport") return Teleport();
-    if (name == "wall") return Wall();
-    if (name == "rail") return Rail();
-    if (name == "background") return Background();
-    return nullptr;
+// Every generated sprite: its size in pixels, its scale and how to paint it.
+struct Art {
+    std::string_view name;
+    int width, height;
+    float ppu;
+    SpriteKind kind;
+    void (*paint)(Canvas& c);
+};
+
+const Art kArt[] = {
+    {"circle", 128, 128, kPpu, SpriteKind::Image, Disc},
+    {"ring", 128, 128, kPpu, SpriteKind::Image, [](Canvas& c) { Ring(c, 0.1f, 0.0f); }},
+    {"contact_marker", 128, 128, kPpu, SpriteKind::Image, [](Canvas& c) { Ring(c, 0.075f, 0.14f); }},
+    {"arc", 128, 128, kPpu, SpriteKind::Arc, [](Canvas& c) { Ring(c, 0.085f, 0.0f); }},
+    {"ball_cue", 128, 128, kPpu, SpriteKind::Image, CueBall},
+    {"ball_object", 128, 128, kPpu, SpriteKind::Image, ObjectBall},
+    {"ball_support", 128, 128, kPpu, SpriteKind::Image, SupportBall},
+    {"pocket", 128, 128, kPpu, SpriteKind::Image, Pocket},
+    {"shadow", 192, 192, kPpu, SpriteKind::Image, Shadow},  // 1.5 units: a ball's shadow with its soft falloff
+    {"stick", 34, 896, kPpu, SpriteKind::Image, Stick},     // 0.26 x 7 units, tip at the top
+    {"rounded_rect", 128, 128, kPpu, SpriteKind::Image, [](Canvas& c) { RoundedRect(c, 24.0f, false); }},
+    {"panel", 256, 256, kPpu, SpriteKind::Image, [](Canvas& c) { RoundedRect(c, 40.0f, true); }},
+    {"panel_locked", 256, 256, kPpu, SpriteKind::Image, LockedPanel},
+    {"lock", 128, 128, kPpu, SpriteKind::Image, Lock},
+    {"star", 128, 128, kPpu, SpriteKind::Image, StarSprite},
+    {"heart", 128, 128, kPpu, SpriteKind::Image, Heart},
+    {"checkmark", 128, 128, kPpu, SpriteKind::Image, Checkmark},
+    {"spinner", 128, 128, kPpu, SpriteKind::Image, Spinner},
+    {"spring", 128, 64, kPpu, SpriteKind::Image, Spring},   // 1 x 0.5 units: a bumper plate on a coil
+    {"slide", 128, 256, kPpu, SpriteKind::Image, Slide},    // 1 x 2 units, the lane along +y
+    {"teleport", 128, 128, kPpu, SpriteKind::Image, Teleport},
+    {"wall", 128, 128, kPpu, SpriteKind::Image, Wall},
+    {"rail", 128, 128, kPpu, SpriteKind::Image, Rail},
+    {"background", 288, 512, 32.0f, SpriteKind::Image, Background},  // 9 x 16 units: a portrait screen
+};
+
+std::vector<uint8_t> Painted(int width, int height, float ppu, void (*paint)(Canvas& c)) {
+    Canvas c(width, height, ppu);
+    paint(c);
+    return c.ToRGBA8();
 }
 
-std::vector<std::string> GeneratedNames() {
-    return {"circle", "ring", "contact_marker", "arc", "ball_cue", "ball_object", "ball_support",
-            "pocket", "shadow", "stick", "rounded_rect", "panel", "panel_locked", "lock", "star", "heart", "checkmark", "spinner", "spring", "slide",
-            "teleport", "wall", "rail", "background"};
-}
-
-std::shared_ptr<Sprite> Placeholder(std::string name) {
-    Canvas c(128, 128, kPpu);
+void Checkerboard(Canvas& c) {
     c.Paint([&](Vec2 p, float& cov) {
         cov = 1.0f;
         bool odd = (int(std::floor(p.x * 4.0f)) + int(std::floor(p.y * 4.0f))) & 1;
         return odd ? Hex(0xFF00FF) : Hex(0x101010);
     });
-    return std::make_shared<Sprite>(std::move(name), c.width(), c.height(), c.ToRGBA8(), c.ppu(),
-                                    SpriteKind::Image);
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Generate(std::string_view name) {
+    for (const Art& a : kArt) {
+        if (a.name != name) continue;
+        // Painting waits until the sprite is first drawn: most screens use a few of these.
+        return Sprite::Deferred(std::string(name), a.width, a.height, a.ppu, a.kind,
+                                [&a] { return Painted(a.width, a.height, a.ppu, a.paint); });
+    }
+    return nullptr;
+}
+
+std::vector<std::string> GeneratedNames() {
+    std::vector<std::string> names;
+    for (const Art& a : kArt) names.emplace_back(a.name);
+    return names;
+}
+
+std::shared_ptr<Sprite> Placeholder(std::string name) {
+    return Sprite::Deferred(std::move(name), 128, 128, kPpu, SpriteKind::Image,
+                            [] { return Painted(128, 128, kPpu, Checkerboard); });
 }
 
 }  // namespace lumen::art

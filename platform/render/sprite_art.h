@@ -1,5 +1,6 @@
 #pragma once
-// The generated art behind Sprite::Get: one palette, analytic anti-aliasing, made on first use.
+// The generated art behind Sprite::Get: one palette, analytic anti-aliasing, painted when a
+// sprite is first drawn.
 #include <memory>
 #include <string>
 #include <string_view>

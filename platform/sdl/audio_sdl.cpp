@@ -31,6 +31,10 @@ AudioBackend& AudioBackend::Get() {
 bool AudioBackend::Open() {
     if (open) return true;
     failed = true;
+    if (leftForExit) {
+        log::Error("Audio device already let go for the end of the run, sound stays off");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         return false;
@@ -48,6 +52,7 @@ bool AudioBackend::Open() {
     Mix_GroupChannels(kVoiceChannels, total - 1, kOneShotGroup);
     channelOwner.assign(total, nullptr);
     voiceTaken.assign(kVoiceChannels, false);
+    musicOwner = nullptr;
     Mix_MasterVolume(static_cast<int>(std::lround(listenerVolume * MIX_MAX_VOLUME)));
     open = true;
     failed = false;
@@ -65,15 +70,26 @@ bool AudioBackend::Open() {
 
 void AudioBackend::Close() {
     if (!open) return;
-    Mix_HaltChannel(-1);
-    open = false;
-    const std::vector<AudioSource*> current = sources;
-    for (AudioSource* s : current) s->OnDeviceChanged(false);
-    for (auto& [path, clip] : clips) clip->ReleaseChunk();
-    channelOwner.clear();
-    voiceTaken.clear();
+    SilenceForExit();
+    leftForExit = false;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioBackend::SilenceForExit() {
+    if (!open) return;
+    // The mixer locks the device around each of these, so once they return its thread mixes
+    // nothing of ours any more: only silence until the device is closed or the process ends.
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    musicOwner = nullptr;
+    open = false;
+    leftForExit = true;
+    const std::vector<AudioSource*> current = sources;
+    for (AudioSource* s : current) s->OnDeviceChanged(false);
+    for (auto& [path, clip] : clips) clip->ReleaseDeviceCopies();
+    channelOwner.clear();
+    voiceTaken.clear();
 }
 
 int AudioBackend::AcquireVoice() {
@@ -125,6 +141,43 @@ void AudioBackend::Halt(int channel, const AudioSource* owner) {
     channelOwner[channel] = nullptr;
 }
 
+bool AudioBackend::StartMusic(Mix_Music* music, int loops, float level, const AudioSource* owner) {
+    if (!open || music == nullptr) return false;
+    musicOwner = nullptr;
+    musicLevel = level;
+    ApplyMusicVolume();  // before the first sample
+    if (Mix_PlayMusic(music, loops) < 0) {
+        log::Error("Audio: could not play the music: ", Mix_GetError());
+        return false;
+    }
+    musicOwner = owner;
+    return true;
+}
+
+bool AudioBackend::MusicSounding(const AudioSource* owner) const {
+    return open && owner != nullptr && musicOwner == owner && Mix_PlayingMusic() != 0;
+}
+
+void AudioBackend::HaltMusic(const AudioSource* owner) {
+    if (!open || owner == nullptr || musicOwner != owner) return;
+    Mix_HaltMusic();
+    musicOwner = nullptr;
+}
+
+void AudioBackend::SetMusicLevel(const AudioSource* owner, float level) {
+    if (!open || owner == nullptr || musicOwner != owner) return;
+    musicLevel = level;
+    ApplyMusicVolume();
+}
+
+void AudioBackend::ApplyMusicVolume() const {
+    if (!open) return;
+    // The same sum the mixer does for a channel under its master volume, so music sounds as
+    // loud as it did on a channel.
+    const auto scaled = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); };
+    Mix_VolumeMusic(scaled(musicLevel) * scaled(listenerVolume) / MIX_MAX_VOLUME);
+}
+
 }  // namespace detail
 
 namespace {
@@ -136,7 +189,7 @@ bool InsideAssets(const fs::path& rel) {
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mode) {
     auto& b = detail::AudioBackend::Get();
     const fs::path rel(assetPath);
     if (!InsideAssets(rel)) {
@@ -145,7 +198,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     }
     const std::string full = b.assetsDir.empty() ? rel.generic_string()
                                                  : (fs::path(b.assetsDir) / rel).generic_string();
-    if (auto it = b.clips.find(full); it != b.clips.end()) return it->second;
+    const std::string key = mode == Mode::Streamed ? full + "#streamed" : full;
+    if (auto it = b.clips.find(key); it != b.clips.end()) return it->second;
 
     // SDL's reader rather than a stream: on Android the assets live inside the package.
     SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
@@ -167,21 +221,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
         return nullptr;
     }
     const double length = static_cast<double>(bytes / frameBytes) / wavFormat.freq;
-    auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, length);
-    b.clips.emplace(full, clip);
+    auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, length, mode);
+    b.clips.emplace(key, clip);
     return clip;
 }
 
 std::string AudioClip::AssetsDir() { return detail::AudioBackend::Get().assetsDir; }
 void AudioClip::SetAssetsDir(std::string dir) { detail::AudioBackend::Get().assetsDir = std::move(dir); }
 
-AudioClip::AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds)
+AudioClip::AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds, Mode mode)
     : m_AssetPath(std::move(assetPath)),
       m_FullPath(std::move(fullPath)),
       m_Name(fs::path(m_AssetPath).stem().string()),
-      m_LengthSeconds(lengthSeconds) {}
+      m_LengthSeconds(lengthSeconds),
+      m_Mode(mode) {}
 
-AudioClip::~AudioClip() { ReleaseChunk(); }
+AudioClip::~AudioClip() { ReleaseDeviceCopies(); }
 
 Mix_Chunk* AudioClip::Chunk() {
     if (!detail::AudioBackend::Get().open) return nullptr;
@@ -194,11 +249,26 @@ Mix_Chunk* AudioClip::Chunk() {
     return m_Chunk;
 }
 
-void AudioClip::ReleaseChunk() {
-    // Freeing also stops every channel still playing it.
+Mix_Music* AudioClip::Music() {
+    if (!detail::AudioBackend::Get().open) return nullptr;
+    if (m_Music != nullptr || m_MusicFailed) return m_Music;
+    // The stream keeps the file open and reads it as it plays.
+    m_Music = Mix_LoadMUS_RW(SDL_RWFromFile(m_FullPath.c_str(), "rb"), 1);
+    if (m_Music == nullptr) {
+        m_MusicFailed = true;  // one error per clip, then it plays silently
+        log::Error("Audio clip could not be streamed to the device: ", m_AssetPath, ": ", Mix_GetError());
+    }
+    return m_Music;
+}
+
+void AudioClip::ReleaseDeviceCopies() {
+    // Freeing also stops every channel, or the stream, still playing it.
     if (m_Chunk != nullptr) Mix_FreeChunk(m_Chunk);
     m_Chunk = nullptr;
     m_ChunkFailed = false;
+    if (m_Music != nullptr) Mix_FreeMusic(m_Music);
+    m_Music = nullptr;
+    m_MusicFailed = false;
 }
 
 namespace AudioListener {
@@ -209,7 +279,9 @@ void SetVolume(float volume) {
     }
     auto& b = detail::AudioBackend::Get();
     b.listenerVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (b.open) Mix_MasterVolume(static_cast<int>(std::lround(b.listenerVolume * MIX_MAX_VOLUME)));
+    if (!b.open) return;
+    Mix_MasterVolume(static_cast<int>(std::lround(b.listenerVolume * MIX_MAX_VOLUME)));
+    b.ApplyMusicVolume();
 }
 float Volume() { return detail::AudioBackend::Get().listenerVolume; }
 }  // namespace AudioListener
@@ -217,6 +289,7 @@ float Volume() { return detail::AudioBackend::Get().listenerVolume; }
 namespace audio {
 bool Open() { return detail::AudioBackend::Get().Open(); }
 void Close() { detail::AudioBackend::Get().Close(); }
+void SilenceForExit() { detail::AudioBackend::Get().SilenceForExit(); }
 bool IsOpen() { return detail::AudioBackend::Get().open; }
 bool OpenFailed() { return detail::AudioBackend::Get().failed; }
 }  // namespace audio

@@ -78,7 +78,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 
 bool AudioSource::IsPlaying() const {
     if (!m_Playing || !m_Clip) return false;
-    if (m_VoiceSounding) return AudioBackend::Get().Sounding(m_VoiceChannel, this);
+    if (m_VoiceSounding)
+        return m_VoiceStreamed ? AudioBackend::Get().MusicSounding(this) : AudioBackend::Get().Sounding(m_VoiceChannel, this);
     // Silent: a loop plays until stopped, a single pass for the clip's length.
     if (m_PlayLoop) return true;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_StartedAt;
@@ -95,6 +96,7 @@ void AudioSource::Stop() {
 
 void AudioSource::OnDeviceChanged(bool open) {
     m_VoiceSounding = false;
+    m_VoiceStreamed = false;
     m_OneShots.clear();
     if (!open) {
         m_VoiceChannel = -1;
@@ -105,31 +107,40 @@ void AudioSource::OnDeviceChanged(bool open) {
     if (m_Playing && m_PlayLoop && m_Clip) StartVoice();
 }
 
-int AudioSource::ChannelVolume(float scale) const {
-    if (m_Mute) return 0;
-    return static_cast<int>(std::lround(std::clamp(m_Volume * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+float AudioSource::Level(float scale) const { return m_Mute ? 0.0f : std::clamp(m_Volume * scale, 0.0f, 1.0f); }
+
+int AudioSource::ChannelVolume(float scale) const { return static_cast<int>(std::lround(Level(scale) * MIX_MAX_VOLUME)); }
 
 void AudioSource::ApplyVolume() {
     auto& b = AudioBackend::Get();
     if (!b.open) return;
-    if (m_VoiceSounding && b.Sounding(m_VoiceChannel, this)) Mix_Volume(m_VoiceChannel, ChannelVolume(1.0f));
+    if (m_VoiceSounding && m_VoiceStreamed) b.SetMusicLevel(this, Level(1.0f));
+    else if (m_VoiceSounding && b.Sounding(m_VoiceChannel, this)) Mix_Volume(m_VoiceChannel, ChannelVolume(1.0f));
     DropFinishedOneShots();
     for (const OneShot& s : m_OneShots) Mix_Volume(s.channel, ChannelVolume(s.scale));
 }
 
 void AudioSource::StartVoice() {
     m_VoiceSounding = false;
+    m_VoiceStreamed = false;
     auto& b = AudioBackend::Get();
-    if (!b.open || m_VoiceChannel < 0 || !m_Clip) return;
+    if (!b.open || !m_Clip) return;
+    if (m_Clip->streamed()) {
+        m_VoiceStreamed = true;
+        m_VoiceSounding = b.StartMusic(m_Clip->Music(), m_PlayLoop ? -1 : 0, Level(1.0f), this);
+        return;
+    }
+    if (m_VoiceChannel < 0) return;
     Mix_Chunk* chunk = m_Clip->Chunk();
     if (chunk == nullptr) return;
     m_VoiceSounding = b.Start(m_VoiceChannel, chunk, m_PlayLoop ? -1 : 0, ChannelVolume(1.0f), this) >= 0;
 }
 
 void AudioSource::StopVoice() {
-    if (m_VoiceSounding) AudioBackend::Get().Halt(m_VoiceChannel, this);
+    if (m_VoiceSounding && m_VoiceStreamed) AudioBackend::Get().HaltMusic(this);
+    else if (m_VoiceSounding) AudioBackend::Get().Halt(m_VoiceChannel, this);
     m_VoiceSounding = false;
+    m_VoiceStreamed = false;
 }
 
 void AudioSource::DropFinishedOneShots() {

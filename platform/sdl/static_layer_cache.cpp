@@ -17,10 +17,19 @@ uint64_t Bits(Color c) {
 }  // namespace
 
 StaticLayerCache::StaticLayerCache(SDL_Renderer* renderer, int width, int height, Uint32 format)
-    : m_Renderer(renderer), m_Width(width), m_Height(height) {
-    m_Texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!m_Texture) log::Info("No texture for the still layers, every frame is drawn whole: ", SDL_GetError());
-    else SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_NONE);
+    : m_Renderer(renderer), m_Width(width), m_Height(height), m_Format(format) {}
+
+bool StaticLayerCache::MakeTexture() {
+    if (m_Texture) return true;
+    if (m_NoTexture) return false;
+    m_Texture = SDL_CreateTexture(m_Renderer, m_Format, SDL_TEXTUREACCESS_TARGET, m_Width, m_Height);
+    if (!m_Texture) {
+        m_NoTexture = true;
+        log::Info("No texture for the still layers, every frame is drawn whole: ", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 StaticLayerCache::~StaticLayerCache() {
@@ -29,7 +38,7 @@ StaticLayerCache::~StaticLayerCache() {
 
 size_t StaticLayerCache::DrawLeading(RenderDevice& device, size_t count, Color clear,
                                      const std::function<void(size_t)>& draw) {
-    if (!m_Texture) {
+    if (m_NoTexture) {
         device.Clear(clear);
         return 0;
     }
@@ -50,7 +59,7 @@ size_t StaticLayerCache::DrawLeading(RenderDevice& device, size_t count, Color c
     if (!holds || still > m_Cached.size()) {
         // The run that kept still grew or the cache went stale: draw that run into it.
         m_Cached.clear();
-        if (still == 0) {
+        if (still == 0 || !MakeTexture()) {
             device.Clear(clear);
             return 0;
         }

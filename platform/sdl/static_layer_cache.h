@@ -18,7 +18,8 @@ namespace lumen::sdl {
 /// pixels drawing those items would: the picture does not change by a single bit.
 class StaticLayerCache {
 public:
-    /// The target the frame is drawn into; the cache has its size and format.
+    /// The target the frame is drawn into; the cache has its size and format. Its texture is made
+    /// when a still run is first worth keeping (menus with no table never pay for it).
     StaticLayerCache(SDL_Renderer* renderer, int width, int height, Uint32 format);
     ~StaticLayerCache();
     StaticLayerCache(const StaticLayerCache&) = delete;
@@ -30,11 +31,17 @@ public:
 
     /// Items the cache holds now (for tests and benchmarks).
     size_t cachedCount() const { return m_Cached.size(); }
+    /// Whether the texture has been made (for tests and benchmarks).
+    bool hasTexture() const { return m_Texture != nullptr; }
 
 private:
+    bool MakeTexture();
+
     SDL_Renderer* m_Renderer;
     SDL_Texture* m_Texture = nullptr;
+    bool m_NoTexture = false;  // making it failed once: every frame is drawn whole
     int m_Width, m_Height;
+    Uint32 m_Format;
     std::vector<uint64_t> m_Last;    // every item's fingerprint in the frame before
     std::vector<uint64_t> m_Cached;  // the fingerprints of the items in the texture
     uint64_t m_CachedClear = 0;
