@@ -136,29 +136,6 @@ TEST_F(AudioTest, SourceSettingsRoundTripAndClamp) {
     EXPECT_EQ(m_Errors.size(), 2u);
 }
 
-TEST_F(AudioTest, DummyDeviceOpensAndVolumeAndMuteReachWhatIsPlaying) {
-    ASSERT_TRUE(audio::Open());
-    EXPECT_TRUE(audio::IsOpen());
-    AudioSource music;
-    music.SetClip(Clip("menu_music"));
-    music.SetLoop(true);
-    music.SetVolume(0.5f);
-    music.Play();
-    ASSERT_TRUE(music.IsPlaying());
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{64});
-
-    music.SetMute(true);
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{0});
-    EXPECT_TRUE(music.IsPlaying()) << "muted music keeps playing";
-    music.SetMute(false);
-    music.SetVolume(1.0f);
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
-
-    music.Stop();
-    EXPECT_FALSE(music.IsPlaying());
-    EXPECT_TRUE(SoundingVolumes().empty());
-}
-
 TEST_F(AudioTest, OneShotsOverlapAndNeverCutTheMusic) {
     ASSERT_TRUE(audio::Open());
     AudioSource music, effects;
@@ -214,6 +191,7 @@ class MusicModeTest : public AudioTest, public ::testing::WithParamInterface<Aud
 
 TEST_P(MusicModeTest, VolumeMuteAndTheListenerReachTheMusicAndStopEndsIt) {
     ASSERT_TRUE(audio::Open());
+    EXPECT_TRUE(audio::IsOpen());
     AudioSource music;
     music.SetClip(Clip("menu_music", GetParam()));
     music.SetLoop(true);
