@@ -369,4 +369,28 @@ TEST_F(FlowTest, ALevelPlayedOnItsOwnReloadsAfterEveryOutcome) {
     for (const std::string& e : errors) EXPECT_EQ(e.find("failed to load"), std::string::npos) << e;
 }
 
+// Played on its own, a loss takes no heart: the card must not count one more and drop it (it read
+// "x6" with a maximum of 5).
+TEST_F(FlowTest, ALevelPlayedOnItsOwnShowsTheHeartsAsTheyAre) {
+    content::RegisterLevelScenes();
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::LevelScenePaths().at(0)));
+    engine.Frame();
+    UIManager* ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    const int hearts = ui->HeartsCount();
+    ASSERT_NE(LevelManager::Instance(), nullptr);
+    LevelManager::Instance()->OnLevelFailed();
+    GameOverScreen* card = ui->GetView<GameOverScreen>();
+    ASSERT_NE(card, nullptr);
+    bool seen = false;
+    for (int i = 0; i < 50; ++i) {  // the card stands until the reload, 1 s after the outcome
+        engine.Frame();
+        if (!card->gameObject().activeInHierarchy()) continue;
+        seen = true;
+        EXPECT_EQ(card->HeartCount(), hearts) << "frame " << i;
+    }
+    EXPECT_TRUE(seen) << "the card came in";
+    EXPECT_EQ(ui->HeartsCount(), hearts);
+}
+
 }  // namespace

@@ -137,6 +137,9 @@ void LevelManager::OnLevelFailed(LossReason reason) {
     log::Trace("loss level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
     SaveManager::SetLevelWinStreak(0);
     if (customPlay) {
+        // A level played on its own takes no heart, so its card shows none going.
+        if (UIManager* ui = UIManager::Instance())
+            if (GameOverScreen* card = ui->GetView<GameOverScreen>()) card->m_AnimateHeartCount = false;
         ShowView<GameOverScreen>();
         if (m_ReloadScene) StartRoutine(_ReloadScene(1.0f));
         return;
