@@ -287,6 +287,18 @@ TEST_F(RenderTest, DegreeSignRendersAsOneRaisedGlyph) {
     EXPECT_LT(bottom, 800) << "the degree sign sits in the upper half of its line";
 }
 
+// Each frame drawn the quicker way has exactly the pixels of the same frame drawn whole, and the
+// table really moved between frames 1 and 2.
+void ExpectTheWholeFrames(const std::vector<std::vector<uint8_t>>& quick, const std::vector<std::vector<uint8_t>>& whole) {
+    ASSERT_EQ(quick.size(), whole.size());
+    ASSERT_GT(whole.size(), 2u);
+    for (size_t i = 0; i < quick.size(); ++i) {
+        ASSERT_FALSE(quick[i].empty());
+        EXPECT_TRUE(quick[i] == whole[i]) << "frame " << i;
+    }
+    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+}
+
 // A rolling table drawn frame after frame: with the still layers cached (and upright sprites kept
 // stretched) every frame has exactly the pixels of the same frame drawn whole.
 TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
@@ -309,13 +321,7 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
         }
         return frames;
     };
-    const auto cached = rolling(true), whole = rolling(false);
-    ASSERT_EQ(cached.size(), whole.size());
-    for (size_t i = 0; i < cached.size(); ++i) {
-        ASSERT_FALSE(cached[i].empty());
-        EXPECT_TRUE(cached[i] == whole[i]) << "frame " << i;
-    }
-    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+    ExpectTheWholeFrames(rolling(true), rolling(false));
 }
 
 // A table with its screen on top, changing frame after frame in every way a game changes it:
@@ -378,13 +384,7 @@ TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
         }
         return frames;
     };
-    const auto changes = play(true), whole = play(false);
-    ASSERT_EQ(changes.size(), whole.size());
-    for (size_t i = 0; i < changes.size(); ++i) {
-        ASSERT_FALSE(changes[i].empty());
-        EXPECT_TRUE(changes[i] == whole[i]) << "frame " << i;
-    }
-    EXPECT_FALSE(whole[1] == whole[2]) << "the balls really moved";
+    ExpectTheWholeFrames(play(true), play(false));
 }
 
 // What must be drawn again: the calls that changed, old and new places alike, no more; nothing
