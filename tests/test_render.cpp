@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <atomic>
 #include <cmath>
@@ -160,18 +160,18 @@ TEST_F(RenderTest, HeadlessScreenshotIsTheDrawnTable) {
     for (int i = 0; i < 5; ++i) engine.Frame();
     EXPECT_EQ(video.pendingScreenshots(), 0u);
 
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_EQ(s->w, kW);
-    ASSERT_EQ(s->h, kH);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(image.width, png_uint_32(kW));
+    ASSERT_EQ(image.height, png_uint_32(kH));
     Pixels shot;
-    for (int y = 0; y < kH; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-        shot.data.insert(shot.data.end(), row, row + kW * 4);
-    }
-    SDL_FreeSurface(s);
+    shot.data.resize(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, shot.data.data(), 0, nullptr)) << image.message;
+    // What was drawn is what was written: the frame as the game last drew it.
+    EXPECT_EQ(shot.data, video.CaptureFrame());
 
     std::set<uint32_t> colours;
     for (size_t i = 0; i < shot.data.size(); i += 4 * 97)

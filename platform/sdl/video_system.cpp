@@ -1,10 +1,7 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "platform/sandbox/sandbox.h"
 #include "platform/sdl/frame_damage.h"
 #include "platform/sdl/input_events.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/static_layer_cache.h"
 #include "platform/sdl/world_renderer.h"
@@ -274,28 +272,7 @@ void VideoSystem::Impl::SaveShot(const std::vector<uint8_t>& pixels, const std::
     std::error_code ec;
     const std::filesystem::path path(file);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), kW, kH, 32, kW * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        log::Error("Cannot write screenshot ", file, ": ", SDL_GetError());
-        ++failedShots;
-        return;
-    }
-    // Written through our own stream: the PNG writer does not report failed writes (a full
-    // disk), but the stream's error flag and its close do.
-    std::string why;
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) {
-        why = std::strerror(errno);
-    } else {
-        SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
-        const bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
-        if (!encoded) why = IMG_GetError();
-        const bool streamFailed = std::fflush(out) != 0 || std::ferror(out) != 0;
-        if (streamFailed && why.empty()) why = std::strerror(errno);
-        if (std::fclose(out) != 0 && why.empty()) why = std::strerror(errno);
-    }
-    SDL_FreeSurface(s);
+    const std::string why = sdl::WritePng(file, pixels.data(), kW, kH, size_t(kW) * 4);
     if (why.empty()) {
         log::Info("Screenshot written: ", file);
     } else {
@@ -311,8 +288,7 @@ VideoSystem::VideoSystem(VideoOptions options) : m_Impl(std::make_unique<Impl>()
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     // Pointer events in window pixels come out in logical pixels, letterbox removed.
     if (m.window) SDL_RenderSetLogicalSize(m.renderer, kW, kH);
-    if (!m.CreateTargets()) return;
-    IMG_Init(IMG_INIT_PNG);
+    m.CreateTargets();
 }
 
 VideoSystem::~VideoSystem() {
