@@ -851,7 +851,8 @@ void RenderDevice::DrawText(std::string_view utf8, float sizePx, Color c, SDL_FR
     SDL_Color col = ToSdl(c);
     SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(e.texture, col.a);
-    m_Impl->Each(reach, [&] { SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst); });
+    const SDL_FRect inked{dst.x + float(e.ink.x), dst.y + float(e.ink.y), float(e.ink.w), float(e.ink.h)};
+    m_Impl->Each(reach, [&] { SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &inked); });
 }
 
 void RenderDevice::DrawTextInBox(std::string_view utf8, float maxSizePx, float minSizePx, Color c, SDL_FRect box,
@@ -873,13 +874,14 @@ void RenderDevice::DrawTextInBoxNow(std::string_view utf8, float maxSizePx, floa
     const int fitted = m_Impl->text->FitSize(utf8, maxSize, minSize, bold, unscaledW, unscaledH, wrap);
     // Laid out and rendered at the unscaled size, then drawn scaled: the lines stay as they are
     // while an animation scales the label, and no texture is made per frame of it.
-    TextCache::Entry e = wrap ? m_Impl->text->GetWrapped(utf8, fitted, bold, int(align), unscaledW)
-                              : m_Impl->text->Get(utf8, fitted, bold, int(align));
+    const bool unit = std::abs(scale - 1.0f) < 1e-3f;
+    const bool whole = m_Impl->soft && !unit;  // see TextCache::Get
+    TextCache::Entry e = wrap ? m_Impl->text->GetWrapped(utf8, fitted, bold, int(align), unscaledW, whole)
+                              : m_Impl->text->Get(utf8, fitted, bold, int(align), whole);
     if (!e.texture) return;
     SDL_Color col = ToSdl(c);
     SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(e.texture, col.a);
-    const bool unit = std::abs(scale - 1.0f) < 1e-3f;
     const float w = unit ? float(e.width) : float(e.width) * scale;
     const float h = unit ? float(e.height) : float(e.height) * scale;
     float x = box.x;
@@ -888,10 +890,11 @@ void RenderDevice::DrawTextInBoxNow(std::string_view utf8, float maxSizePx, floa
     float y = box.y + (box.h - h) * 0.5f;
     // Whole pixels keep glyph edges crisp on the 1:1 target.
     if (unit) x = std::round(x), y = std::round(y);
-    SDL_FRect dst{x, y, w, h};
+    const float s = unit ? 1.0f : scale;
+    const SDL_FRect inked{x + float(e.ink.x) * s, y + float(e.ink.y) * s, float(e.ink.w) * s, float(e.ink.h) * s};
     const bool overflows = w > box.w + 0.5f || h > box.h + 0.5f;
     if (overflows) PushClip(box);
-    SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &dst);
+    SDL_RenderCopyF(m_Impl->renderer, e.texture, nullptr, &inked);
     if (overflows) PopClip();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -9,9 +10,30 @@
 namespace lumen::sdl {
 
 namespace {
-constexpr size_t kMaxFonts = 24;
 constexpr size_t kMaxTexts = 512;
-constexpr size_t kMaxTextBytes = 48u << 20;
+// Enough for the texts of the busiest screen several times over (a screen's texts, trimmed to
+// their ink, take a few megabytes at most); the oldest go first.
+constexpr size_t kMaxTextBytes = 8u << 20;
+
+// The smallest rectangle holding every pixel of a 32-bit surface that is not fully clear
+// (empty when there is none).
+SDL_Rect InkOf(const SDL_Surface* s) {
+    const Uint32 alpha = s->format->Amask;
+    if (s->format->BytesPerPixel != 4 || !alpha) return {0, 0, s->w, s->h};
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+        int first = 0;
+        while (first < s->w && !(row[first] & alpha)) ++first;
+        if (first == s->w) continue;
+        int last = s->w - 1;
+        while (!(row[last] & alpha)) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
 
 std::filesystem::path FindFont(bool bold) {
     const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
@@ -34,37 +56,38 @@ TextCache::TextCache(SDL_Renderer* renderer) : m_Renderer(renderer) {
 TextCache::~TextCache() {
     for (auto& [key, slot] : m_Texts)
         if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
-    for (auto& [key, slot] : m_Fonts) TTF_CloseFont(slot.font);
+    for (Face& face : m_Faces)
+        if (face.font) TTF_CloseFont(face.font);
     if (m_Initialised) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int sizePx, bool bold) {
     if (!m_Initialised) return nullptr;
-    const int key = sizePx * 2 + (bold ? 1 : 0);
-    if (auto it = m_Fonts.find(key); it != m_Fonts.end()) {
-        m_FontLru.splice(m_FontLru.begin(), m_FontLru, it->second.lru);
-        return it->second.font;
+    Face& face = m_Faces[bold ? 1 : 0];
+    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    if (!face.font) {
+        if (face.failed) return nullptr;
+        const std::filesystem::path path = FindFont(bold);
+        if (!path.empty())
+            if (SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb")) face.font = TTF_OpenFontRW(rw, 1, sizePx);
+        if (!face.font) {
+            log::Error("Cannot load font ", name, ": ", TTF_GetError());
+            face.failed = true;
+            return nullptr;
+        }
+        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+        face.size = sizePx;
     }
-    const std::filesystem::path path = FindFont(bold);
-    TTF_Font* font = nullptr;
-    if (!path.empty())
-        if (SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb")) font = TTF_OpenFontRW(rw, 1, sizePx);
-    if (!font) {
-        if (!m_FontErrorLogged) log::Error("Cannot load font ", bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf", ": ", TTF_GetError());
-        m_FontErrorLogged = true;
-        return nullptr;
+    if (face.size != sizePx) {
+        // The very glyphs a font opened at this size would give; its glyph cache starts over.
+        if (TTF_SetFontSize(face.font, sizePx) != 0) {
+            log::Error("Cannot set font ", name, " to size ", sizePx, ": ", TTF_GetError());
+            face.size = 0;
+            return nullptr;
+        }
+        face.size = sizePx;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (m_Fonts.size() >= kMaxFonts) {
-        // Text textures made from the evicted font stay valid: they no longer need it.
-        int old = m_FontLru.back();
-        m_FontLru.pop_back();
-        TTF_CloseFont(m_Fonts[old].font);
-        m_Fonts.erase(old);
-    }
-    m_FontLru.push_front(key);
-    m_Fonts.emplace(key, FontSlot{font, m_FontLru.begin()});
-    return font;
+    return face.font;
 }
 
 int TextCache::LineSkip(int sizePx, bool bold) {
@@ -73,37 +96,48 @@ int TextCache::LineSkip(int sizePx, bool bold) {
 }
 
 Vec2 TextCache::Measure(std::string_view utf8, int sizePx, bool bold) {
+    // Texts in the world are measured every frame they are drawn: the answer is kept.
+    std::string key = std::to_string(sizePx) + (bold ? "b|" : "r|");
+    key += utf8;
+    if (auto it = m_Measures.find(key); it != m_Measures.end()) return it->second;
     TTF_Font* font = Font(sizePx, bold);
-    if (!font || utf8.empty()) return {0, float(font ? TTF_FontHeight(font) : sizePx)};
-    int lines = 0, widest = 0;
-    size_t start = 0;
-    while (start <= utf8.size()) {
-        size_t end = utf8.find('\n', start);
-        if (end == std::string_view::npos) end = utf8.size();
-        std::string line(utf8.substr(start, end - start));
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
-        ++lines;
-        start = end + 1;
+    if (!font) return {0, float(sizePx)};  // not kept: nothing was measured
+    Vec2 size{0, float(TTF_FontHeight(font))};
+    if (!utf8.empty()) {
+        int lines = 0, widest = 0;
+        size_t start = 0;
+        while (start <= utf8.size()) {
+            size_t end = utf8.find('\n', start);
+            if (end == std::string_view::npos) end = utf8.size();
+            std::string line(utf8.substr(start, end - start));
+            int w = 0, h = 0;
+            if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+            ++lines;
+            start = end + 1;
+        }
+        size = {float(widest), float(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font))};
     }
-    return {float(widest), float(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font))};
+    if (m_Measures.size() >= kMaxTexts) m_Measures.clear();
+    m_Measures.emplace(std::move(key), size);
+    return size;
 }
 
-TextCache::Entry TextCache::Get(std::string_view utf8, int sizePx, bool bold, int align) {
+TextCache::Entry TextCache::Get(std::string_view utf8, int sizePx, bool bold, int align, bool whole) {
     if (utf8.empty()) return {};
     const bool multiline = utf8.find('\n') != std::string_view::npos;
     std::string key = std::to_string(sizePx) + (bold ? "b" : "r") + (multiline ? char('0' + align) : '-');
     key += '|';
     key += utf8;
-    return Make(std::move(key), utf8, sizePx, bold, align, multiline ? 0 : -1);
+    return Make(std::move(key), utf8, sizePx, bold, align, multiline ? 0 : -1, whole);
 }
 
-TextCache::Entry TextCache::GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth) {
+TextCache::Entry TextCache::GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth,
+                                       bool whole) {
     if (utf8.empty()) return {};
     std::string key = std::to_string(sizePx) + (bold ? "b" : "r") + char('0' + align) + "w" + std::to_string(wrapWidth);
     key += '|';
     key += utf8;
-    return Make(std::move(key), utf8, sizePx, bold, align, std::max(1, wrapWidth));
+    return Make(std::move(key), utf8, sizePx, bold, align, std::max(1, wrapWidth), whole);
 }
 
 bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap) {
@@ -124,7 +158,9 @@ bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, i
         const Vec2 size = Measure(text, sizePx, bold);
         return size.x <= float(boxW) && size.y <= float(boxH);
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(boxW));
+    // The layout alone decides: an 8-bit rendering has the size of the blended one at a
+    // quarter of its bytes.
+    SDL_Surface* surface = TTF_RenderUTF8_Solid_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(boxW));
     if (!surface) return true;
     const bool fits = surface->w <= boxW && surface->h <= boxH;
     SDL_FreeSurface(surface);
@@ -160,13 +196,10 @@ int TextCache::FitSize(std::string_view utf8, int maxPx, int minPx, bool bold, i
     return best;
 }
 
-TextCache::Entry TextCache::Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth) {
-    if (auto it = m_Texts.find(key); it != m_Texts.end()) {
-        m_TextLru.splice(m_TextLru.begin(), m_TextLru, it->second.lru);
-        return it->second.entry;
-    }
+std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth,
+                                                  bool whole) {
     TTF_Font* font = Font(sizePx, bold);
-    if (!font) return {};
+    if (!font) return std::nullopt;
     const std::string text(utf8);
     // Rendered white: the colour is applied as a texture modulation, so one texture serves
     // every colour and every step of a fade.
@@ -181,31 +214,72 @@ TextCache::Entry TextCache::Make(std::string key, std::string_view utf8, int siz
     }
     if (!surface) {
         log::Error("Cannot render text: ", TTF_GetError());
-        return {};
+        return std::nullopt;
     }
     Entry entry;
-    entry.texture = SDL_CreateTextureFromSurface(m_Renderer, surface);
     entry.width = surface->w;
     entry.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (!entry.texture) {
-        log::Error("Cannot make a text texture: ", SDL_GetError());
-        return {};
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    // A laid-out text is as wide as its box and as tall as its font: most of it is clear. Only
+    // the part with ink is kept, with one clear pixel around it so that a filtered stretch
+    // still fades into clear at its edges; drawn at its place it gives the very same pixels.
+    entry.ink = all;
+    if (!whole && surface->format->BytesPerPixel == 4) {
+        SDL_Rect ink = InkOf(surface);
+        if (ink.w > 0) ink = {ink.x - 1, ink.y - 1, ink.w + 2, ink.h + 2};
+        SDL_IntersectRect(&ink, &all, &entry.ink);
     }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-    const size_t bytes = size_t(entry.width) * entry.height * 4;
-    while (!m_TextLru.empty() && (m_Texts.size() >= kMaxTexts || m_TextBytes + bytes > kMaxTextBytes)) {
+    if (entry.ink.w > 0 && entry.ink.h > 0) {
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(surface->pixels) + size_t(entry.ink.y) * surface->pitch +
+                size_t(entry.ink.x) * surface->format->BytesPerPixel,
+            entry.ink.w, entry.ink.h, surface->format->BitsPerPixel, surface->pitch, surface->format->format);
+        if (part) entry.texture = SDL_CreateTextureFromSurface(m_Renderer, part);
+        SDL_FreeSurface(part);
+        if (!entry.texture) {
+            log::Error("Cannot make a text texture: ", SDL_GetError());
+            SDL_FreeSurface(surface);
+            return std::nullopt;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    } else {
+        entry.ink = {0, 0, 0, 0};  // blank: nothing to draw
+    }
+    SDL_FreeSurface(surface);
+    return entry;
+}
+
+TextCache::Entry TextCache::Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth,
+                                 bool whole) {
+    auto bytes = [](const Entry& e) { return size_t(e.ink.w) * size_t(e.ink.h) * 4; };
+    if (auto it = m_Texts.find(key); it != m_Texts.end()) {
+        TextSlot& slot = it->second;
+        m_TextLru.splice(m_TextLru.begin(), m_TextLru, slot.lru);
+        if (!whole || slot.whole) return slot.entry;
+        // Kept trimmed so far, now wanted whole: made again, in its place.
+        std::optional<Entry> again = Render(utf8, sizePx, bold, align, wrapWidth, true);
+        if (!again) return slot.entry;
+        if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
+        m_TextBytes = m_TextBytes - bytes(slot.entry) + bytes(*again);
+        slot.entry = *again;
+        slot.whole = true;
+        return slot.entry;
+    }
+    std::optional<Entry> made = Render(utf8, sizePx, bold, align, wrapWidth, whole);
+    if (!made) return {};
+    const size_t size = bytes(*made);
+    while (!m_TextLru.empty() && (m_Texts.size() >= kMaxTexts || m_TextBytes + size > kMaxTextBytes)) {
         auto old = m_Texts.find(m_TextLru.back());
-        m_TextBytes -= size_t(old->second.entry.width) * old->second.entry.height * 4;
-        SDL_DestroyTexture(old->second.entry.texture);
+        m_TextBytes -= bytes(old->second.entry);
+        if (old->second.entry.texture) SDL_DestroyTexture(old->second.entry.texture);
         m_Texts.erase(old);
         m_TextLru.pop_back();
     }
     m_TextLru.push_front(key);
-    m_Texts.emplace(std::move(key), TextSlot{entry, m_TextLru.begin()});
-    m_TextBytes += bytes;
-    return entry;
+    m_Texts.emplace(std::move(key), TextSlot{*made, m_TextLru.begin(), whole});
+    m_TextBytes += size;
+    return *made;
 }
 
 }  // namespace lumen::sdl

@@ -1,9 +1,11 @@
 #pragma once
-// Fonts and rendered text textures for one renderer, both kept in least-recently-used caches.
+// Fonts and rendered text textures for one renderer. One font per style, set to each size as it
+// is asked for; texts, their sizes and fitted sizes are remembered.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,9 +16,11 @@ namespace lumen::sdl {
 
 class TextCache {
 public:
+    /// A text's image: width x height pixels, of which only the part holding ink is kept.
     struct Entry {
-        SDL_Texture* texture = nullptr;  ///< white text; tint with colour/alpha mod
-        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;  ///< the inked part, white; tint with colour/alpha mod
+        int width = 0, height = 0;       ///< the whole image, as the text is laid out
+        SDL_Rect ink{};                  ///< where the texture sits in it; clear elsewhere
     };
 
     explicit TextCache(SDL_Renderer* renderer);
@@ -24,11 +28,14 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    /// The texture of the text (texture null for empty text or when no font could be loaded).
+    /// The image of the text (texture null for empty or blank text or when no font could be loaded).
     /// align matters only for text with several lines: 0 left, 1 centre, 2 right.
-    Entry Get(std::string_view utf8, int sizePx, bool bold, int align);
+    /// whole: the texture holds the whole image, clear margins included (see Entry::ink). SDL's
+    /// software renderer stretches an image by its own size, so a text it draws scaled must be
+    /// the whole image to land on the pixels it always did. Once asked whole, it stays whole.
+    Entry Get(std::string_view utf8, int sizePx, bool bold, int align, bool whole = false);
     /// The text broken into lines no wider than wrapWidth pixels (SDL_ttf's own line breaking).
-    Entry GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth);
+    Entry GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole = false);
     /// The largest size from minPx to maxPx at which the text fits a box of boxW x boxH pixels:
     /// wrapped at boxW (when wrap) with no word wider than the box, or line by line. minPx when
     /// nothing fits. Remembered per text and box.
@@ -39,26 +46,33 @@ public:
     int LineSkip(int sizePx, bool bold);
 
 private:
+    /// The font of that style set to sizePx, or nullptr when it cannot be loaded. The pointer
+    /// is only good until the next call: the same font is resized for every size.
     TTF_Font* Font(int sizePx, bool bold);
-    Entry Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth);
+    Entry Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
+    /// The text rendered into a new entry; nullopt (logged) when it could not be.
+    std::optional<Entry> Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
     bool Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap);
 
     SDL_Renderer* m_Renderer;
-    struct FontSlot {
-        TTF_Font* font;
-        std::list<int>::iterator lru;
+    // A face of its own per size would keep its own tables and glyphs: a label fitted to its
+    // box tries several sizes, and a menu shows tens of sizes.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;  // what it is set to now (0: to be set)
+        bool failed = false;
     };
-    std::unordered_map<int, FontSlot> m_Fonts;  // key: size * 2 + bold
-    std::list<int> m_FontLru;
+    Face m_Faces[2];  // regular, bold
     struct TextSlot {
         Entry entry;
         std::list<std::string>::iterator lru;
+        bool whole;  // the texture is the whole image
     };
     std::unordered_map<std::string, TextSlot> m_Texts;
     std::list<std::string> m_TextLru;
     size_t m_TextBytes = 0;
     std::unordered_map<std::string, int> m_Fits;  // fitted size per text and box
-    bool m_FontErrorLogged = false;
+    std::unordered_map<std::string, Vec2> m_Measures;  // per text, size and style
     bool m_Initialised = false;
 };
 
