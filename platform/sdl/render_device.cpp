@@ -870,7 +870,11 @@ void RenderDevice::DrawTextInBoxNow(std::string_view utf8, float maxSizePx, floa
     if (utf8.empty() || boxW <= 0 || boxH <= 0 || !(scale > 0)) return;
     const int maxSize = std::clamp(int(std::lround(maxSizePx / scale)), 1, 512);
     const int minSize = std::clamp(int(std::lround(minSizePx / scale)), 1, maxSize);
-    const int unscaledW = int(std::floor(box.w / scale)), unscaledH = int(std::floor(box.h / scale));
+    // Scaled, the box divided by the scale comes out a hair either side of its size at rest:
+    // the label keeps the layout (and the image) it has at rest instead of flickering between
+    // two widths a pixel apart, each with an image of its own.
+    const float slack = scale == 1.0f ? 0.0f : 0.01f;
+    const int unscaledW = int(std::floor(box.w / scale + slack)), unscaledH = int(std::floor(box.h / scale + slack));
     const int fitted = m_Impl->text->FitSize(utf8, maxSize, minSize, bold, unscaledW, unscaledH, wrap);
     // Laid out and rendered at the unscaled size, then drawn scaled: the lines stay as they are
     // while an animation scales the label, and no texture is made per frame of it.
