@@ -1,4 +1,7 @@
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,15 @@ constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
 constexpr double kIdleWakeSeconds = 0.1;
 // A frame whose changes cover more of the screen than this is drawn whole.
 constexpr double kMostOfTheScreen = 0.6;
+
+// Gives the memory freed while the screen was busy (the images and buffers of building and
+// showing it) back to the system. glibc keeps freed memory for later allocations; a still screen
+// is when a phone should not carry it. About a millisecond, once each time the loop goes still.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 }  // namespace
 
 struct VideoSystem::Impl {
@@ -432,6 +444,7 @@ void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
     double last = now();
     double deadline = last;
     const double end = last + realSeconds.value_or(0);
+    bool busy = true;  // frames were drawn since the loop last went to sleep
     while (!Application::QuitRequested()) {
         const double start = now();
         const double dt = std::min(start - last, 0.25);
@@ -447,10 +460,13 @@ void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
         if (still && untilWork >= period) {
             // Nothing changed on screen, no input, no routine due: sleep until an event comes
             // or the next timed wake. The first frame after it starts a new cadence.
+            if (busy) ReleaseFreedMemory();
+            busy = false;
             SDL_WaitEventTimeout(nullptr, int(std::ceil(untilWork * 1000.0)));
             deadline = now();
             continue;
         }
+        busy = true;
         // Aim at a steady cadence; after a long stall start afresh instead of racing to catch up.
         deadline += period;
         if (now() > deadline + period) deadline = now();
