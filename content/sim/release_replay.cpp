@@ -100,6 +100,19 @@ bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long f
     return true;
 }
 
+bool ReleaseReplay::Rewind() {
+    if (!m_Ready) return false;
+    Kept& k = *m_Kept;
+    {
+        const arena::Outside outside;
+        PutBack(Prefs(), k.prefs);
+    }
+    k.arena.Restore(k.image);
+    return true;
+}
+
+size_t ReleaseReplay::KeptBytes() const { return m_Ready ? m_Kept->image.Bytes() : 0; }
+
 ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release) {
     if (!m_Release || *m_Release != release) {
         Drop();
@@ -117,13 +130,8 @@ ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release) {
         m_Ready = firedAt > 0 && Prepare(degrees, release, firedAt);
         return r;
     }
-    if (!m_Ready) return SimulateShot(m_Level, degrees, release, m_MaxSeconds);
+    if (!Rewind()) return SimulateShot(m_Level, degrees, release, m_MaxSeconds);
     Kept& k = *m_Kept;
-    {
-        const arena::Outside outside;
-        PutBack(Prefs(), k.prefs);
-    }
-    k.arena.Restore(k.image);
     ShotRun& run = *k.run;
     run.Aim(degrees);
     while (run.Step()) {

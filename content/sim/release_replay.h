@@ -28,6 +28,12 @@ public:
     /// table to the frame before that shot fired; later ones at the same time start from it.
     ShotResult Play(float degrees, std::optional<double> release);
 
+    /// Puts the kept table back as it stood before the shot (what every later Play starts
+    /// with); false when no table is kept.
+    bool Rewind();
+    /// The bytes a rewind copies back (0 when no table is kept).
+    size_t KeptBytes() const;
+
     /// Shots that started from a kept table so far.
     long Reused() const { return m_Reused; }
     /// False once the arena ended with memory still in use (an error is logged then).

@@ -167,7 +167,7 @@ void* Arena::Allocate(std::size_t size, std::size_t align) {
     }
     const std::size_t need = sizeof(BlockHeader) + ClassSize(c);
     if (h.bump + need > m_Capacity) {
-        if (!h.overflowed) log::Error("Memory arena full (", m_Capacity >> 20, " MB): the rest comes from the heap");
+        if (!h.overflowed) log::Error("Memory arena full (", m_Capacity >> 10, " KB): the rest comes from the heap");
         h.overflowed = true;
         return HeapAllocate(size);
     }

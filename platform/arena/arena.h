@@ -36,7 +36,7 @@ using HeapVector = std::vector<T, HeapAllocator<T>>;
 
 class Arena {
 public:
-    static constexpr std::size_t kDefaultCapacity = std::size_t(256) << 20;
+    static constexpr std::size_t kDefaultCapacity = std::size_t(16) << 20;
     /// Reserves the block (pages are only touched as they are used).
     explicit Arena(std::size_t capacity = kDefaultCapacity);
     /// Gives the block back, unless something still lives in it (see Live): then it is kept
