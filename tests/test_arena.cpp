@@ -120,5 +120,9 @@ TEST(ArenaTest, AlignmentOverflowAndLateFreesAreHandled) {
     EXPECT_FALSE(a.Overflowed());
 }
 
-// The solver's kept tables rely on it: the physics library's own allocations land in the arena.
-TEST(ArenaTest, ThePhysicsLibrarysAllocationsFollowTheArena) { EXPECT_TRUE(arena::PhysicsAllocationsFollow()); }
+// The solver's kept tables rely on it: operator new, and the physics library's own allocations,
+// land in the arena (in every build, the sanitizers' included).
+TEST(ArenaTest, OperatorNewAndThePhysicsLibraryFollowTheArena) {
+    EXPECT_TRUE(arena::NewFollows());
+    EXPECT_TRUE(arena::PhysicsAllocationsFollow());
+}

@@ -49,7 +49,9 @@ struct ReleaseReplay::Kept {
     ShotResult before;  // the run's count and watch as they stood (kept in the image too)
 };
 
-bool ReleaseReplay::Available() { return !Engine::CurrentOrNull() && arena::PhysicsAllocationsFollow(); }
+bool ReleaseReplay::Available() {
+    return !Engine::CurrentOrNull() && arena::NewFollows() && arena::PhysicsAllocationsFollow();
+}
 
 ReleaseReplay::ReleaseReplay(const levels::LevelData& level, double maxSeconds)
     : m_Level(level), m_MaxSeconds(maxSeconds) {}

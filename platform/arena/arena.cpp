@@ -1,8 +1,11 @@
 #include "platform/arena/arena.h"
 
+#include <dlfcn.h>
+
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -40,12 +43,14 @@ std::size_t ClassSize(std::size_t c) {
 thread_local Arena* t_Active = nullptr;
 thread_local std::uint64_t t_Rewinds = 0;
 
-// Every arena's block, so that a block freed from anywhere finds its arena; an arena that had
-// to be kept stays listed with no owner.
+// Every arena block ever made, so that a block freed from anywhere finds its arena. A block is
+// never given back to the heap (a later arena of the same size takes it over), so no heap
+// address can ever fall inside a listed range, and a range never changes once listed.
 struct Range {
     std::atomic<std::uintptr_t> begin{0}, end{0};
     std::atomic<Arena*> owner{nullptr};
     std::atomic<std::thread::id> thread{};
+    bool inUse = false;  // under g_RangesMutex
 };
 constexpr std::size_t kRanges = 256;
 std::array<Range, kRanges>& Ranges() {
@@ -92,46 +97,42 @@ void* HeapAllocate(std::size_t size) {
 void HeapFree(void* p) noexcept { std::free(p); }
 
 Arena::Arena(std::size_t capacity) : m_Capacity(capacity) {
-    m_Base = static_cast<std::byte*>(std::aligned_alloc(64, m_Capacity));
-    if (!m_Base) throw std::bad_alloc();
-    Header& h = *new (m_Base) Header{};
-    h.bump = (sizeof(Header) + 63) / 64 * 64;
     std::lock_guard lock(g_RangesMutex);
     Range* slot = nullptr;
     const std::size_t n = g_RangesUsed.load();
-    for (std::size_t i = 0; i < n && !slot; ++i)
-        if (Ranges()[i].begin.load() == 0) slot = &Ranges()[i];
-    if (!slot && n < kRanges) {
-        slot = &Ranges()[n];
-        g_RangesUsed.store(n + 1, std::memory_order_release);
+    for (std::size_t i = 0; i < n && !slot; ++i) {
+        Range& r = Ranges()[i];
+        if (!r.inUse && r.end.load() - r.begin.load() == capacity) slot = &r;
     }
     if (!slot) {
-        std::free(m_Base);
-        throw std::bad_alloc();
+        if (n == kRanges) throw std::bad_alloc();
+        auto* block = static_cast<std::byte*>(std::aligned_alloc(64, (capacity + 63) / 64 * 64));
+        if (!block) throw std::bad_alloc();
+        slot = &Ranges()[n];
+        slot->begin.store(reinterpret_cast<std::uintptr_t>(block));
+        slot->end.store(reinterpret_cast<std::uintptr_t>(block + capacity));
+        g_RangesUsed.store(n + 1, std::memory_order_release);
     }
-    slot->owner.store(this);
+    slot->inUse = true;
     slot->thread.store(std::this_thread::get_id());
-    slot->end.store(reinterpret_cast<std::uintptr_t>(m_Base + m_Capacity));
-    slot->begin.store(reinterpret_cast<std::uintptr_t>(m_Base));
+    slot->owner.store(this);
+    m_Base = reinterpret_cast<std::byte*>(slot->begin.load());
+    Header& h = *new (m_Base) Header{};
+    h.bump = (sizeof(Header) + 63) / 64 * 64;
 }
 
 Arena::~Arena() {
     if (t_Active == this) t_Active = nullptr;
     std::lock_guard lock(g_RangesMutex);
     Range* r = FindRange(m_Base);
+    if (!r) return;
+    r->owner.store(nullptr);
     if (Live() != 0) {
-        // Something outside still holds memory from here: keep the block, so that it never
-        // points into freed memory (and a leak check reports it).
-        log::Error("Memory arena ends with ", Live(), " blocks in use; it is kept");
-        if (r) r->owner.store(nullptr);
+        // Something outside still holds memory from here: the block is never taken over again.
+        log::Error("Memory arena ends with ", Live(), " blocks in use; its block is kept as it is");
         return;
     }
-    if (r) {
-        r->begin.store(0);
-        r->end.store(0);
-        r->owner.store(nullptr);
-    }
-    std::free(m_Base);
+    r->inUse = false;
 }
 
 bool Arena::Reset() {
@@ -150,7 +151,7 @@ void* Arena::Allocate(std::size_t size, std::size_t align) {
     if (align > kGrain) {
         // Room for the alignment and a second header right in front of the aligned pointer.
         auto* raw = static_cast<std::byte*>(Allocate(size + align, kGrain));
-        if (!Owns(raw)) return raw;  // overflowed: the heap's aligned_alloc is not used here
+        if (!raw) return nullptr;
         auto at = (reinterpret_cast<std::uintptr_t>(raw) + kGrain + align - 1) / align * align;
         auto* user = reinterpret_cast<std::byte*>(at);
         auto* mark = reinterpret_cast<BlockHeader*>(user - kGrain);
@@ -159,7 +160,7 @@ void* Arena::Allocate(std::size_t size, std::size_t align) {
         return user;
     }
     const std::size_t c = ClassOf(size);
-    if (c >= kClasses) throw std::bad_alloc();
+    if (c >= kClasses) return nullptr;
     if (void* block = h.freeLists[c]) {
         h.freeLists[c] = *static_cast<void**>(block);
         ++h.live;
@@ -169,7 +170,7 @@ void* Arena::Allocate(std::size_t size, std::size_t align) {
     if (h.bump + need > m_Capacity) {
         if (!h.overflowed) log::Error("Memory arena full (", m_Capacity >> 10, " KB): the rest comes from the heap");
         h.overflowed = true;
-        return HeapAllocate(size);
+        return nullptr;
     }
     auto* block = reinterpret_cast<BlockHeader*>(m_Base + h.bump);
     block->sizeClass = static_cast<std::uint32_t>(c);
@@ -180,11 +181,7 @@ void* Arena::Allocate(std::size_t size, std::size_t align) {
 }
 
 void Arena::Free(void* p) {
-    if (!p) return;
-    if (!Owns(p)) {
-        HeapFree(p);
-        return;
-    }
+    if (!p || !Owns(p)) return;
     const auto* block = static_cast<BlockHeader*>(p) - 1;
     if (block->sizeClass == kAlignedMark) {
         Free(static_cast<std::byte*>(p) - block->back);
@@ -243,6 +240,19 @@ Outside::Outside() : m_Suspended(t_Active) { t_Active = nullptr; }
 Outside::~Outside() { t_Active = m_Suspended; }
 
 Arena* Current() { return t_Active; }
+
+bool NewFollows() {
+    static const bool follow = [] {
+        Arena probe(std::size_t(1) << 20);
+        Arena* before = detail::SetActive(&probe);
+        auto* p = new int(0);
+        const bool inside = probe.Owns(p);
+        delete p;
+        detail::SetActive(before);
+        return inside;
+    }();
+    return follow;
+}
 std::uint64_t Rewinds() { return t_Rewinds; }
 
 void Keep(const KeptValue& value) {
@@ -258,14 +268,46 @@ void Keep(const KeptValue& value) {
 
 namespace detail {
 
-void* Allocate(std::size_t size, std::size_t align) {
-    if (Arena* a = t_Active) return a->Allocate(size, align);
-    if (align > kGrain) {
-        if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align)) return p;
-        throw std::bad_alloc();
+namespace {
+
+// The operators the program would have without ours (the C++ library's, or a sanitizer's that
+// checks every new against its delete): everything made outside an arena is theirs.
+struct NextOperators {
+    void* (*scalar)(std::size_t);
+    void* (*array)(std::size_t);
+    void* (*alignedScalar)(std::size_t, std::align_val_t);
+    void* (*alignedArray)(std::size_t, std::align_val_t);
+    void (*deleteScalar)(void*) noexcept;
+    void (*deleteArray)(void*) noexcept;
+    void (*deleteAlignedScalar)(void*, std::align_val_t) noexcept;
+    void (*deleteAlignedArray)(void*, std::align_val_t) noexcept;
+};
+
+template <class F>
+F Next(const char* name) {
+    void* f = dlsym(RTLD_NEXT, name);
+    if (!f) {
+        std::fprintf(stderr, "No %s to forward allocations to\n", name);
+        std::abort();
     }
-    return HeapAllocate(size);
+    return reinterpret_cast<F>(f);
 }
+
+const NextOperators& Nexts() {
+    static const NextOperators next{
+        Next<void* (*)(std::size_t)>("_Znwm"),
+        Next<void* (*)(std::size_t)>("_Znam"),
+        Next<void* (*)(std::size_t, std::align_val_t)>("_ZnwmSt11align_val_t"),
+        Next<void* (*)(std::size_t, std::align_val_t)>("_ZnamSt11align_val_t"),
+        Next<void (*)(void*) noexcept>("_ZdlPv"),
+        Next<void (*)(void*) noexcept>("_ZdaPv"),
+        Next<void (*)(void*, std::align_val_t) noexcept>("_ZdlPvSt11align_val_t"),
+        Next<void (*)(void*, std::align_val_t) noexcept>("_ZdaPvSt11align_val_t"),
+    };
+    return next;
+}
+
+}  // namespace
 
 Arena* SetActive(Arena* arena) {
     Arena* before = t_Active;
@@ -273,7 +315,18 @@ Arena* SetActive(Arena* arena) {
     return before;
 }
 
-void Free(void* p) noexcept {
+void* Allocate(std::size_t size, std::size_t align, Form form) {
+    if (Arena* a = t_Active)
+        if (void* p = a->Allocate(size, align)) return p;
+    const NextOperators& next = Nexts();
+    if (align > alignof(std::max_align_t)) {
+        const auto al = static_cast<std::align_val_t>(align);
+        return form == Form::Array ? next.alignedArray(size, al) : next.alignedScalar(size, al);
+    }
+    return form == Form::Array ? next.array(size) : next.scalar(size);
+}
+
+void Free(void* p, std::size_t align, Form form) noexcept {
     if (!p) return;
     if (Arena* a = t_Active; a && a->Owns(p)) {
         a->Free(p);
@@ -288,9 +341,61 @@ void Free(void* p) noexcept {
             return;
         }
     }
-    std::free(p);
+    const NextOperators& next = Nexts();
+    if (align > alignof(std::max_align_t)) {
+        const auto al = static_cast<std::align_val_t>(align);
+        form == Form::Array ? next.deleteAlignedArray(p, al) : next.deleteAlignedScalar(p, al);
+        return;
+    }
+    form == Form::Array ? next.deleteArray(p) : next.deleteScalar(p);
 }
 
 }  // namespace detail
 
 }  // namespace lumen::arena
+
+// The program's operator new and delete: from the calling thread's active arena when it has one,
+// else the ones the program would have without these. Defined here, with the arena they serve,
+// so that a program using arenas always links them (a library defining them earlier on the
+// command line, as a sanitizer's does, would otherwise leave them out).
+namespace {
+using lumen::arena::detail::Form;
+void* Get(std::size_t size, std::size_t align, Form form) {
+    return lumen::arena::detail::Allocate(size, align, form);
+}
+void* TryGet(std::size_t size, std::size_t align, Form form) noexcept {
+    try {
+        return Get(size, align, form);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void Put(void* p, std::size_t align, Form form) noexcept { lumen::arena::detail::Free(p, align, form); }
+constexpr std::size_t kPlain = alignof(std::max_align_t);
+constexpr std::size_t Al(std::align_val_t a) { return static_cast<std::size_t>(a); }
+}  // namespace
+
+void* operator new(std::size_t size) { return Get(size, kPlain, Form::Scalar); }
+void* operator new[](std::size_t size) { return Get(size, kPlain, Form::Array); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TryGet(size, kPlain, Form::Scalar); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TryGet(size, kPlain, Form::Array); }
+void* operator new(std::size_t size, std::align_val_t a) { return Get(size, Al(a), Form::Scalar); }
+void* operator new[](std::size_t size, std::align_val_t a) { return Get(size, Al(a), Form::Array); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return TryGet(size, Al(a), Form::Scalar);
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return TryGet(size, Al(a), Form::Array);
+}
+void operator delete(void* p) noexcept { Put(p, kPlain, Form::Scalar); }
+void operator delete[](void* p) noexcept { Put(p, kPlain, Form::Array); }
+void operator delete(void* p, std::size_t) noexcept { Put(p, kPlain, Form::Scalar); }
+void operator delete[](void* p, std::size_t) noexcept { Put(p, kPlain, Form::Array); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Put(p, kPlain, Form::Scalar); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Put(p, kPlain, Form::Array); }
+void operator delete(void* p, std::align_val_t a) noexcept { Put(p, Al(a), Form::Scalar); }
+void operator delete[](void* p, std::align_val_t a) noexcept { Put(p, Al(a), Form::Array); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { Put(p, Al(a), Form::Scalar); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { Put(p, Al(a), Form::Array); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Put(p, Al(a), Form::Scalar); }
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Put(p, Al(a), Form::Array); }

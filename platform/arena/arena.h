@@ -55,7 +55,9 @@ public:
     /// An allocation did not fit and came from the heap: images of this arena are incomplete.
     bool Overflowed() const;
 
+    /// nullptr when the block is full (the arena is marked overflowed then).
     void* Allocate(std::size_t size, std::size_t align = alignof(std::max_align_t));
+    /// Only blocks of this arena; anything else is left alone.
     void Free(void* p);
     /// Starts the block over when nothing lives in it any more; false (and untouched) otherwise.
     bool Reset();
@@ -116,6 +118,8 @@ Arena* Current();
 /// How many times an arena was restored or left on this thread: caches keyed by a counter that
 /// a restore winds back add it to their key.
 std::uint64_t Rewinds();
+/// Whether the program's operator new follows the arena (checked once).
+bool NewFollows();
 /// Whether the physics library's own allocations follow the arena (they do when the library
 /// calls its allocator through the dynamic linker, as the system's build does). Checked once.
 bool PhysicsAllocationsFollow();
@@ -135,10 +139,12 @@ struct KeptValue {
 void Keep(const KeptValue& value);
 
 namespace detail {
+enum class Form { Scalar, Array };
 /// The allocation every operator new and the physics library's allocator use: the active
-/// arena's, else the heap's. Free finds where a block came from.
-void* Allocate(std::size_t size, std::size_t align = alignof(std::max_align_t));
-void Free(void* p) noexcept;
+/// arena's, else the one the program would have without ours. Free finds where a block came
+/// from; `align` and `form` must be those it was allocated with.
+void* Allocate(std::size_t size, std::size_t align = alignof(std::max_align_t), Form form = Form::Scalar);
+void Free(void* p, std::size_t align = alignof(std::max_align_t), Form form = Form::Scalar) noexcept;
 /// Makes `arena` (or none) active as it stands, kept values untouched; returns the previous.
 Arena* SetActive(Arena* arena);
 
