@@ -24,7 +24,7 @@ class AudioClip {
 
 public:
     /// How the device holds a clip. Decoded: converted whole on its first play (effects; any
-    /// number sound at once). Streamed: read from its file while it plays, a few kilobytes at a
+    /// number sound at once). Streamed: read from its file while it plays, a block at a
     /// time (music); one streamed clip sounds at a time (see AudioSource::Play). A streamed clip
     /// played as a one-shot is decoded like any other.
     enum class Mode { Decoded, Streamed };

@@ -152,7 +152,7 @@ std::unique_ptr<PcmStream> PcmStream::Open(const std::string& path, std::string&
         return nullptr;
     }
     if (info.format == 0) {
-        error = "compressed samples cannot be streamed";
+        error = "only plain 8-, 16- or 32-bit and float samples can be streamed";
         SDL_RWclose(file);
         return nullptr;
     }
