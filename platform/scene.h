@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/arena/arena.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -334,7 +335,11 @@ const std::vector<Component*>& ActiveComponentList();
 /// thread; a scan for one type then costs a table look-up per component, not a cast.
 template <class T>
 T* As(Component& c) {
-    thread_local std::unordered_map<const std::type_info*, bool> verdicts;
+    // Facts about classes, true for every engine: on the heap, never in an arena.
+    thread_local std::unordered_map<const std::type_info*, bool, std::hash<const std::type_info*>,
+                                    std::equal_to<const std::type_info*>,
+                                    arena::HeapAllocator<std::pair<const std::type_info* const, bool>>>
+        verdicts;
     const std::type_info* type = &typeid(c);
     auto it = verdicts.find(type);
     if (it == verdicts.end()) it = verdicts.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
@@ -360,14 +365,14 @@ T* FindObjectOfType() {
 template <class T>
 std::vector<T*> FindObjectsOfType() {
     thread_local uint64_t version = 0;
-    thread_local std::vector<T*> kept;
-    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
+    thread_local arena::HeapVector<T*> kept;  // outlives any arena the objects live in
+    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return {kept.begin(), kept.end()};
     std::vector<T*> out;
     for (Component* c : scene_detail::ActiveComponentList())
         if (c->IsAlive())
             if (T* t = scene_detail::As<T>(*c)) out.push_back(t);
     version = scene_detail::StructureVersion();
-    kept = out;
+    kept.assign(out.begin(), out.end());
     return out;
 }
 /// The first active object with that name, or nullptr.
