@@ -188,7 +188,11 @@ struct Body2D::Impl {
     void Destroy();
     /// After any change of its fixtures or mass settings: mass, inertia, swept circles.
     void ApplyMass();
-    void SyncFromTransform(float dt);
+    /// Before a step: follows a transform moved by game code (unless `posesStill`: no pose
+    /// anywhere changed since the last write-back), then applies the kinematic drive.
+    void SyncFromTransform(float dt, bool posesStill);
+    /// Teleports the body to its transform, or takes the transform as the drive's target.
+    void FollowTransform();
     void WriteBack();
     void RememberTransform();
 };

@@ -16,8 +16,12 @@ PhysicsWorld::Impl::Impl() {
 
 // Teleports and kinematic drives first, then collider rebuilds (they read the body poses).
 void PhysicsWorld::Impl::PreStep(float dt) {
+    // Every body's pose was seen or written by the last write-back or since (a body made or
+    // teleported records its pose); while no pose changed anywhere since then, no transform can
+    // read other than what its body saw, and only the drives are left to apply.
+    const bool posesStill = scene_detail::t_PoseChanges == posesAfterWriteBack;
     for (Body2D::Impl* b : bodies) {
-        b->SyncFromTransform(dt);
+        b->SyncFromTransform(dt, posesStill);
         if (b->body) b->stepStart = b->body->GetTransform();
     }
     // A collider's sync looks for a pose, parent or layer that changed since it last looked.
