@@ -205,6 +205,7 @@ void MakePocket(const PocketDef& p, int index) {
     SceneObject& ringObject = CreateObject("Ring", &o.transform());
     auto& ring = ringObject.AddComponent<EdgeCollider2D>();
     std::vector<Vec2> pts;
+    pts.reserve(17);
     for (int i = 0; i <= 16; ++i) {
         const float a = 2 * kPi * static_cast<float>(i % 16) / 16.0f;
         pts.push_back({kPocketRadius * std::cos(a), kPocketRadius * std::sin(a)});

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "platform/box2d/physics_internal.h"
 #include "platform/log.h"
@@ -6,6 +7,31 @@
 namespace lumen {
 
 using namespace physics_detail;
+
+namespace {
+struct SpareWorldMemory {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ~SpareWorldMemory() { ::operator delete(block, size); }
+};
+thread_local SpareWorldMemory t_SpareWorld;
+}  // namespace
+
+void* PhysicsWorld::Impl::operator new(std::size_t size) {
+    SpareWorldMemory& spare = t_SpareWorld;
+    if (spare.block && spare.size == size) return std::exchange(spare.block, nullptr);
+    return ::operator new(size);
+}
+
+void PhysicsWorld::Impl::operator delete(void* block, std::size_t size) {
+    SpareWorldMemory& spare = t_SpareWorld;
+    if (spare.block) {
+        ::operator delete(block, size);
+        return;
+    }
+    spare.block = block;
+    spare.size = size;
+}
 
 PhysicsWorld::Impl::Impl() {
     world.SetContactListener(&listener);
@@ -99,11 +125,21 @@ void PhysicsWorld::Impl::Forget(uint64_t id) {
 }
 
 void PhysicsWorld::Impl::Reattach(SceneObject& root) {
-    for (Collider2D* c : root.GetComponentsInChildren<Collider2D>(false)) {
-        Collider2D::Impl& ci = c->impl();
-        if (!ci.live || ci.World() != this) continue;
-        if (FindBodyFor(c->gameObject()) != ci.body) ci.Rebuild();
-    }
+    // Walked in place (a body is made for every ball and pocket of every shot): a rebuild
+    // changes fixtures, never the objects or their components.
+    root.VisitTree(false, [this](SceneObject& o) {
+        const auto& components = o.components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component& component = *components[i];
+            if (!component.IsAlive()) continue;
+            Collider2D* c = scene_detail::As<Collider2D>(component);
+            if (!c) continue;
+            Collider2D::Impl& ci = c->impl();
+            if (!ci.live || ci.World() != this) continue;
+            if (FindBodyFor(o) != ci.body) ci.Rebuild();
+        }
+        return true;
+    });
 }
 
 namespace physics_detail {

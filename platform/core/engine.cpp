@@ -177,7 +177,8 @@ Scene& Engine::Impl::CreateScene(const std::string& path) {
 
 void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     out.clear();
-    std::vector<SceneObject*> stack;
+    thread_local std::vector<SceneObject*> stack;  // empty between calls; kept for its room
+    stack.clear();
     for (const auto& s : scenes) {
         const auto& roots = s->roots();
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
@@ -201,6 +202,9 @@ const std::vector<Component*>& Engine::Impl::ActiveComponents() {
         toStart.clear();
         toUpdate.clear();
         toLateUpdate.clear();
+        toStart.reserve(activeCache.size());
+        toUpdate.reserve(activeCache.size());
+        toLateUpdate.reserve(activeCache.size());
         for (Component* c : activeCache) {
             if (!LifecycleAccess::Started(*c)) toStart.push_back(c);
             if (LifecycleAccess::HasUpdate(*c)) toUpdate.push_back(c);
@@ -273,7 +277,9 @@ SceneObject& CreateObject(std::string name, Transform* parent) {
         LifecycleAccess::SetParentRaw(ref, &p);
         LifecycleAccess::SetScene(ref, p.scene());
         LifecycleAccess::SetBuilding(ref, LifecycleAccess::Building(p));
-        LifecycleAccess::Children(p).push_back(std::move(obj));
+        auto& children = LifecycleAccess::Children(p);
+        if (children.empty()) children.reserve(4);
+        children.push_back(std::move(obj));
     } else {
         Scene* s = m.ActiveScene();
         LifecycleAccess::SetScene(ref, s);
