@@ -166,15 +166,15 @@ void MakeTrack(Vec2 rest, Motion motion, float amplitude) {
 // Made last, so nothing of the table's play comes after it in the scene: the backdrop, the level
 // number on the felt and the felt's colour by progress.
 void MakeDressing(const LevelData& l, SpriteRenderer* felt, int index, const std::vector<Color>& feltColors) {
+    // All of it is only seen: a table nobody watches goes without.
+    if (!Engine::Presenting()) return;
     // Behind everything, a backdrop that fills the screen whatever its shape.
-    if (Engine::Presenting()) {
-        SceneObject& backdrop = CreateObject("Backdrop");
-        auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
-        backdropSprite.SetSortingLayerName("Background");
-        backdropSprite.SetSortingOrder(-10);
-        backdropSprite.SetColor(Color::RGBA(20, 44, 52));
-        backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = false;
-    }
+    SceneObject& backdrop = CreateObject("Backdrop");
+    auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
+    backdropSprite.SetSortingLayerName("Background");
+    backdropSprite.SetSortingOrder(-10);
+    backdropSprite.SetColor(Color::RGBA(20, 44, 52));
+    backdrop.AddComponent<SpriteStretch>().KeepAspectRatio = false;
 
     // The level number, large and faint on the felt.
     SceneObject& number = CreateObject("Level Number");

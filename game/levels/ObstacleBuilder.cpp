@@ -108,16 +108,19 @@ void BuildSlide(const ObstacleDef& d, const std::string& name) {
         animator->AddState({"Flow", SlideFlowClip(d.size.y * 0.5f), 1.0f, "Speed"});
     }
 
-    // The multiplier on a dark badge, kept upright on a turned slide.
-    SceneObject& label = CreateObject("Multiplier", &o.transform());
-    label.transform().SetLocalEulerAngles({0, 0, -d.rotation});
-    Tint(AddSprite(label, "Badge", "rounded_rect", {0.74f, 0.36f}, "Background", 8), Color::RGBA(8, 40, 44, 200));
-    auto& text = label.AddComponent<TextMesh>();
-    text.SetSize(0.28f);
-    text.SetBold(true);
-    text.SetColor(Color::RGBA(236, 255, 250));
-    text.SetSortingLayerName("Background");
-    text.SetSortingOrder(9);
+    // The multiplier on a dark badge, kept upright on a turned slide (where it is seen).
+    TextMesh* text = nullptr;
+    if (Engine::Presenting()) {
+        SceneObject& label = CreateObject("Multiplier", &o.transform());
+        label.transform().SetLocalEulerAngles({0, 0, -d.rotation});
+        Tint(AddSprite(label, "Badge", "rounded_rect", {0.74f, 0.36f}, "Background", 8), Color::RGBA(8, 40, 44, 200));
+        text = &label.AddComponent<TextMesh>();
+        text->SetSize(0.28f);
+        text->SetBold(true);
+        text->SetColor(Color::RGBA(236, 255, 250));
+        text->SetSortingLayerName("Background");
+        text->SetSortingOrder(9);
+    }
 
     auto& slide = AddObstacle<SlideObstacle>(o, d);
     slide._SpeedMultiplier = d.speedMultiplier;
