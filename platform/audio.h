@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-struct _Mix_Music;
-
 namespace lumen {
 
 namespace detail {
 struct AudioBackend;
-}
+class PcmSound;
+class PcmStream;
+}  // namespace detail
 
 /// A sound, shared by every source that plays it. WAV (PCM) files only.
 class AudioClip {
@@ -25,7 +24,7 @@ class AudioClip {
 
 public:
     /// How the device holds a clip. Decoded: converted whole on its first play (effects; any
-    /// number sound at once). Streamed: read from its file while it plays, a few kilobytes at a
+    /// number sound at once). Streamed: read from its file while it plays, a block at a
     /// time (music); one streamed clip sounds at a time (see AudioSource::Play). A streamed clip
     /// played as a one-shot is decoded like any other.
     enum class Mode { Decoded, Streamed };
@@ -54,8 +53,8 @@ public:
 private:
     friend class AudioSource;
     friend struct detail::AudioBackend;
-    Mix_Chunk* Chunk();    // the mixer's copy, made on first use; nullptr while silent
-    _Mix_Music* Music();   // the mixer's stream over the file, opened on first use; likewise
+    detail::PcmSound* Decoded();  // the mixer's copy, made on first use; nullptr while silent
+    detail::PcmStream* Stream();  // the mixer's reader of the file, opened on first use; likewise
     void ReleaseDeviceCopies();
 
     std::string m_AssetPath;
@@ -63,10 +62,10 @@ private:
     std::string m_Name;
     double m_LengthSeconds = 0;
     Mode m_Mode = Mode::Decoded;
-    Mix_Chunk* m_Chunk = nullptr;
-    bool m_ChunkFailed = false;
-    _Mix_Music* m_Music = nullptr;
-    bool m_MusicFailed = false;
+    std::unique_ptr<detail::PcmSound> m_Decoded;
+    bool m_DecodeFailed = false;
+    std::unique_ptr<detail::PcmStream> m_Stream;
+    bool m_StreamFailed = false;
 };
 
 /// A player of clips owned by whoever uses it (not tied to scenes: a playing music source keeps
@@ -110,7 +109,7 @@ private:
         float scale;
     };
     float Level(float scale) const;  // 0..1, 0 when muted
-    int ChannelVolume(float scale) const;
+    int VoiceLevel(float scale) const;  // the mixer's level for Level(scale)
     void ApplyVolume();
     void StartVoice();
     void StopVoice();
@@ -123,7 +122,7 @@ private:
     bool m_Playing = false;   // Play() was called and neither Stop() nor a new clip since
     bool m_PlayLoop = false;  // loop() as it was at Play()
     std::chrono::steady_clock::time_point m_StartedAt{};
-    int m_VoiceChannel = -1;  // reserved for Play(), while the device is open
+    int m_VoiceChannel = -1;  // the mixer voice reserved for Play(), while the device is open
     bool m_VoiceSounding = false;
     bool m_VoiceStreamed = false;  // what Play() started went to the device's stream
     std::vector<OneShot> m_OneShots;

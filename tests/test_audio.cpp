@@ -1,4 +1,3 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,21 +14,25 @@
 
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/sdl/audio_device.h"
 
 namespace lumen {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Volumes of every mixer channel sounding right now, then the music stream's when it plays:
-// what the listener would hear.
+constexpr int kFull = detail::kFullVolume;
+
+// How loud every mixer voice sounding right now is heard (the listener volume included), then
+// the music stream's when it plays: what the listener would hear.
 std::vector<int> SoundingVolumes() {
     std::vector<int> volumes;
-    if (!audio::IsOpen()) return volumes;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-        if (Mix_Playing(ch)) volumes.push_back(Mix_Volume(ch, -1));
-    if (Mix_PlayingMusic()) volumes.push_back(Mix_VolumeMusic(-1));
+    for (const detail::VoiceState& v : detail::AudioBackend::Get().Sounding()) volumes.push_back(v.heard);
     return volumes;
+}
+bool StreamSounding() {
+    const auto voices = detail::AudioBackend::Get().Sounding();
+    return std::any_of(voices.begin(), voices.end(), [](const detail::VoiceState& v) { return v.voice < 0; });
 }
 
 // Waits (real time: the device plays on its own thread) until `done` holds, at most `seconds`.
@@ -153,7 +156,7 @@ TEST_F(AudioTest, OneShotsOverlapAndNeverCutTheMusic) {
     EXPECT_TRUE(music.IsPlaying());
     effects.SetMute(true);
     const auto volumes = SoundingVolumes();
-    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), MIX_MAX_VOLUME), 1) << "only the music is heard";
+    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), kFull), 1) << "only the music is heard";
 
     effects.Stop();
     EXPECT_EQ(SoundingVolumes().size(), 1u);
@@ -179,7 +182,7 @@ TEST_F(AudioTest, WithoutADeviceEverythingWorksSilentlyAndMusicStartsWhenOneOpen
     UseDriver("dummy");
     ASSERT_TRUE(audio::Open());
     EXPECT_TRUE(music.IsPlaying());
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{kFull});
     audio::Close();
     EXPECT_TRUE(music.IsPlaying()) << "closing the device leaves the loop logically playing";
     music.Stop();
@@ -205,15 +208,12 @@ TEST_P(MusicModeTest, VolumeMuteAndTheListenerReachTheMusicAndStopEndsIt) {
     EXPECT_TRUE(music.IsPlaying()) << "muted music keeps playing";
     music.SetMute(false);
     music.SetVolume(1.0f);
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{kFull});
 
     // The listener volume scales the music alike whichever way the mixer holds it.
     music.SetVolume(0.8f);
     AudioListener::SetVolume(0.3f);
-    const auto volumes = SoundingVolumes();
-    ASSERT_EQ(volumes.size(), 1u);
-    const int heard = GetParam() == AudioClip::Mode::Streamed ? volumes[0] : volumes[0] * Mix_MasterVolume(-1) / MIX_MAX_VOLUME;
-    EXPECT_EQ(heard, 102 * 38 / MIX_MAX_VOLUME);  // 0.8 and 0.3 of 128, as the mixer sums a channel
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{102 * 38 / kFull});  // 0.8 and 0.3 of 128
     AudioListener::SetVolume(1.0f);
 
     music.Stop();
@@ -274,11 +274,11 @@ TEST_F(AudioTest, StreamedMusicLeavesEveryChannelToTheEffects) {
     music.Play();
     for (int i = 0; i < 60; ++i) effects.PlayOneShot(Clip("ball_hit"));
     EXPECT_TRUE(music.IsPlaying());
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(StreamSounding());
     effects.SetMute(true);
-    EXPECT_EQ(SoundingVolumes().back(), MIX_MAX_VOLUME) << "the stream stays heard";
+    EXPECT_EQ(SoundingVolumes().back(), kFull) << "the stream stays heard";
     effects.Stop();
-    EXPECT_EQ(SoundingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{kFull});
 }
 
 TEST_F(AudioTest, ASecondStreamTakesOverAndTheFirstSourceCannotStopIt) {
@@ -322,7 +322,6 @@ TEST_F(AudioTest, AStreamedFileGoneBeforeItsFirstPlayIsLoggedOnceAndSilent) {
     music.SetClip(clip);
     music.SetLoop(true);
     for (int i = 0; i < 3; ++i) music.Play();
-    EXPECT_FALSE(Mix_PlayingMusic());
     EXPECT_TRUE(SoundingVolumes().empty());
     EXPECT_EQ(m_Errors.size(), 1u) << "one line for the clip, not one per play";
     EXPECT_TRUE(music.IsPlaying()) << "a silent loop still counts as playing, so it is not asked again";
@@ -339,10 +338,16 @@ TEST_F(AudioTest, SilencedForTheEndOfTheRunNothingSoundsAndTheDeviceStaysShut) {
         effects.PlayOneShot(Clip("ball_hit"));
         if (SoundingVolumes().size() != 2) std::exit(11);
         audio::SilenceForExit();
-        if (audio::IsOpen() || Mix_Playing(-1) != 0 || Mix_PlayingMusic()) std::exit(12);
+        // The device's own view: it is still there, only silent.
+        const auto deviceSilent = [] {
+            auto& b = detail::AudioBackend::Get();
+            detail::DeviceLock lock(b.device);
+            return b.device != 0 && b.mixer.Sounding().empty();
+        };
+        if (audio::IsOpen() || !deviceSilent()) std::exit(12);
         music.SetVolume(0.3f);  // a silent source, as after Close
         effects.PlayOneShot(Clip("ball_hit"));
-        if (Mix_Playing(-1) != 0) std::exit(13);
+        if (!deviceSilent()) std::exit(13);
         if (audio::Open()) std::exit(14);
         if (!audio::OpenFailed()) std::exit(15);
         std::exit(0);

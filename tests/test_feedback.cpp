@@ -1,6 +1,5 @@
 // Feedback: the shared sound rate limit, settings that survive a restart, haptics behind their
 // switch, and a camera shake that comes back exactly to rest.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render2d.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/time.h"
 
 namespace lumen {
@@ -224,12 +224,16 @@ TEST_F(FeedbackTest, SettingsSurviveARestart) {
     EXPECT_FALSE(HapticManager::Instance()->HapticsEnabled());
 }
 
-// What the music stream plays at, or -1 when it plays nothing.
-int MusicVolumeHeard() { return Mix_PlayingMusic() ? Mix_VolumeMusic(-1) : -1; }
-// How loud a channel at `volume` sounds under the mixer's master volume `master`.
+// How loud the music stream is heard (0..128), or -1 when it plays nothing.
+int MusicVolumeHeard() {
+    for (const detail::VoiceState& v : detail::AudioBackend::Get().Sounding())
+        if (v.voice < 0) return v.heard;
+    return -1;
+}
+// How loud a voice at `volume` sounds under the master volume `master`, as the mixer sums it.
 int ChannelHeard(float volume, float master) {
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)) * static_cast<int>(std::lround(master * MIX_MAX_VOLUME)) /
-           MIX_MAX_VOLUME;
+    constexpr int kFull = detail::kFullVolume;
+    return static_cast<int>(std::lround(volume * kFull)) * static_cast<int>(std::lround(master * kFull)) / kFull;
 }
 
 TEST_F(FeedbackTest, TheStreamedMenuMusicFollowsTheSwitchesAndVolumes) {
@@ -287,7 +291,7 @@ TEST_F(FeedbackTest, AMissingMusicFileIsLoggedAndTheGamePlaysOnSilently) {
     EXPECT_EQ(MusicVolumeHeard(), -1);
     engine->RunFor(0.2);  // past the effects' rate limit
     audio.PlayEffect(SoundID::BallHit);
-    EXPECT_GT(Mix_Playing(-1), 0) << "the effects still play";
+    EXPECT_FALSE(detail::AudioBackend::Get().Sounding().empty()) << "the effects still play";
     EXPECT_EQ(errors.size(), 2u);
     audio::Close();
 }

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,16 @@ AudioBackend& AudioBackend::Get() {
     return *backend;
 }
 
+namespace {
+// The device's thread asks for more sound here; SDL holds the device's lock meanwhile.
+void SDLCALL MixInto(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream),
+                                    bytes / static_cast<int>(kDeviceChannels * sizeof(int16_t)));
+}
+
+int LevelOf(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kFullVolume)); }
+}  // namespace
+
 bool AudioBackend::Open() {
     if (open) return true;
     failed = true;
@@ -39,23 +48,29 @@ bool AudioBackend::Open() {
         log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         return false;
     }
-    // The mixer converts every clip to whatever rate and layout the device settles on.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) < 0) {
-        log::Error("Audio device unavailable, sound is off: ", Mix_GetError());
+    // Always the mixer's own format: where the hardware differs, SDL converts behind the device.
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = 1024;
+    want.callback = MixInto;
+    want.userdata = &mixer;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
+        log::Error("Audio device unavailable, sound is off: ", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    const int total = kVoiceChannels + kOneShotChannels;
-    Mix_AllocateChannels(total);
-    Mix_ReserveChannels(kVoiceChannels);
-    Mix_GroupChannels(kVoiceChannels, total - 1, kOneShotGroup);
-    channelOwner.assign(total, nullptr);
+    // The device starts paused: its thread does not mix yet.
+    mixer.StopAll();
+    mixer.SetMaster(LevelOf(listenerVolume));
+    channelOwner.assign(kVoiceChannels + kOneShotChannels, nullptr);
     voiceTaken.assign(kVoiceChannels, false);
     musicOwner = nullptr;
-    Mix_MasterVolume(static_cast<int>(std::lround(listenerVolume * MIX_MAX_VOLUME)));
     open = true;
     failed = false;
+    SDL_PauseAudioDevice(device, 0);
 
     static bool exitHandler = false;
     if (!exitHandler) {
@@ -72,16 +87,19 @@ void AudioBackend::Close() {
     if (!open) return;
     SilenceForExit();
     leftForExit = false;
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device);
+    device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioBackend::SilenceForExit() {
     if (!open) return;
-    // The mixer locks the device around each of these, so once they return its thread mixes
-    // nothing of ours any more: only silence until the device is closed or the process ends.
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    {
+        // Once the lock is let go the device's thread mixes nothing of ours any more: only
+        // silence until the device is closed or the process ends.
+        DeviceLock lock(device);
+        mixer.StopAll();
+    }
     musicOwner = nullptr;
     open = false;
     leftForExit = true;
@@ -107,75 +125,89 @@ void AudioBackend::ReleaseVoice(int channel) {
     if (channel >= 0 && channel < static_cast<int>(voiceTaken.size())) voiceTaken[channel] = false;
 }
 
-int AudioBackend::Start(int channel, Mix_Chunk* chunk, int loops, int volume, const AudioSource* owner) {
-    if (!open || chunk == nullptr) return -1;
+int AudioBackend::Start(int channel, const PcmSound* sound, bool loop, int level, const AudioSource* owner) {
+    if (!open || sound == nullptr) return -1;
     const int total = static_cast<int>(channelOwner.size());
-    int ch = channel;
-    if (ch < 0) {
-        // Picked here rather than by the mixer so the volume is set before the first sample.
-        for (int c = kVoiceChannels; c < total && ch < 0; ++c)
-            if (!Mix_Playing(c)) ch = c;
-        if (ch < 0) ch = Mix_GroupOldest(kOneShotGroup);
-        if (ch < 0) return -1;
-        Mix_HaltChannel(ch);
-    }
-    if (ch >= total) return -1;
-    Mix_Volume(ch, volume);
-    if (Mix_PlayChannel(ch, chunk, loops) < 0) {
-        log::Error("Audio: could not play a clip: ", Mix_GetError());
-        channelOwner[ch] = nullptr;
-        return -1;
-    }
+    DeviceLock lock(device);
+    const int ch = channel >= 0 ? channel : mixer.FreeOrOldest(kVoiceChannels, total);
+    if (ch < 0 || ch >= total) return -1;
+    mixer.Play(ch, sound, loop, level);
     channelOwner[ch] = owner;
     return ch;
 }
 
 bool AudioBackend::Sounding(int channel, const AudioSource* owner) const {
-    return open && channel >= 0 && channel < static_cast<int>(channelOwner.size()) &&
-           channelOwner[channel] == owner && Mix_Playing(channel) != 0;
+    if (!open || channel < 0 || channel >= static_cast<int>(channelOwner.size()) || channelOwner[channel] != owner)
+        return false;
+    DeviceLock lock(device);
+    return mixer.Playing(channel);
 }
 
 void AudioBackend::Halt(int channel, const AudioSource* owner) {
     if (!Sounding(channel, owner)) return;
-    Mix_HaltChannel(channel);
+    DeviceLock lock(device);
+    mixer.Stop(channel);
     channelOwner[channel] = nullptr;
 }
 
-bool AudioBackend::StartMusic(Mix_Music* music, int loops, float level, const AudioSource* owner) {
-    if (!open || music == nullptr) return false;
+void AudioBackend::SetLevel(int channel, const AudioSource* owner, int level) {
+    if (!open || channel < 0 || channel >= static_cast<int>(channelOwner.size()) || channelOwner[channel] != owner)
+        return;
+    DeviceLock lock(device);
+    mixer.SetLevel(channel, level);
+}
+
+bool AudioBackend::StartMusic(PcmStream* stream, bool loop, int level, const AudioSource* owner) {
+    if (!open || stream == nullptr) return false;
+    {
+        DeviceLock lock(device);
+        mixer.StopStream();
+    }
     musicOwner = nullptr;
-    musicLevel = level;
-    ApplyMusicVolume();  // before the first sample
-    if (Mix_PlayMusic(music, loops) < 0) {
-        log::Error("Audio: could not play the music: ", Mix_GetError());
+    // Off the device's lock: the stream is not played while it seeks.
+    if (!stream->Rewind()) {
+        log::Error("Audio: could not play the music: its file cannot go back to the start");
         return false;
     }
+    DeviceLock lock(device);
+    mixer.PlayStream(stream, loop, level);
     musicOwner = owner;
     return true;
 }
 
 bool AudioBackend::MusicSounding(const AudioSource* owner) const {
-    return open && owner != nullptr && musicOwner == owner && Mix_PlayingMusic() != 0;
+    if (!open || owner == nullptr || musicOwner != owner) return false;
+    DeviceLock lock(device);
+    return mixer.StreamPlaying();
 }
 
 void AudioBackend::HaltMusic(const AudioSource* owner) {
     if (!open || owner == nullptr || musicOwner != owner) return;
-    Mix_HaltMusic();
+    DeviceLock lock(device);
+    mixer.StopStream();
     musicOwner = nullptr;
 }
 
-void AudioBackend::SetMusicLevel(const AudioSource* owner, float level) {
+void AudioBackend::SetMusicLevel(const AudioSource* owner, int level) {
     if (!open || owner == nullptr || musicOwner != owner) return;
-    musicLevel = level;
-    ApplyMusicVolume();
+    DeviceLock lock(device);
+    mixer.SetStreamLevel(level);
 }
 
-void AudioBackend::ApplyMusicVolume() const {
-    if (!open) return;
-    // The same sum the mixer does for a channel under its master volume, so music sounds as
-    // loud as it did on a channel.
-    const auto scaled = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); };
-    Mix_VolumeMusic(scaled(musicLevel) * scaled(listenerVolume) / MIX_MAX_VOLUME);
+void AudioBackend::Forget(const PcmSound* sound) {
+    DeviceLock lock(device);
+    mixer.Forget(sound);
+}
+
+void AudioBackend::Forget(const PcmStream* stream) {
+    DeviceLock lock(device);
+    if (mixer.Streaming() == stream) mixer.StopStream();
+}
+
+std::vector<VoiceState> AudioBackend::Sounding() const {
+    if (!open) return {};
+    DeviceLock lock(device);
+    return mixer.Sounding();
 }
 
 }  // namespace detail
@@ -201,26 +233,40 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mo
     const std::string key = mode == Mode::Streamed ? full + "#streamed" : full;
     if (auto it = b.clips.find(key); it != b.clips.end()) return it->second;
 
-    // SDL's reader rather than a stream: on Android the assets live inside the package.
+    // SDL's reader rather than a stream: on Android the assets live inside the package. Only
+    // the header is read here; the samples when the clip first plays.
     SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
     if (rw == nullptr) {
         log::Error("Audio clip not found: ", assetPath, " (", full, ")");
         return nullptr;
     }
-    SDL_AudioSpec wavFormat{};
-    Uint8* samples = nullptr;
-    Uint32 bytes = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &samples, &bytes) == nullptr) {
-        log::Error("Audio clip unreadable: ", assetPath, ": ", SDL_GetError());
+    detail::WavInfo info;
+    std::string error;
+    const bool readable = detail::ReadWavInfo(rw, info, error);
+    double length = readable && info.format != 0 ? static_cast<double>(info.frames()) / info.rate : 0;
+    if (readable && info.format == 0) {
+        // Compressed samples: only decoding them tells how many there are.
+        SDL_AudioSpec wavFormat{};
+        Uint8* samples = nullptr;
+        Uint32 bytes = 0;
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        if (SDL_LoadWAV_RW(rw, 0, &wavFormat, &samples, &bytes) != nullptr) {
+            const Uint32 frameBytes = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8u) * wavFormat.channels;
+            if (frameBytes > 0 && wavFormat.freq > 0) length = static_cast<double>(bytes / frameBytes) / wavFormat.freq;
+            SDL_FreeWAV(samples);
+        } else {
+            error = SDL_GetError();
+        }
+    }
+    SDL_RWclose(rw);
+    if (!readable) {
+        log::Error("Audio clip unreadable: ", assetPath, ": ", error);
         return nullptr;
     }
-    SDL_FreeWAV(samples);
-    const Uint32 frameBytes = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8u) * wavFormat.channels;
-    if (frameBytes == 0 || wavFormat.freq <= 0 || bytes < frameBytes) {
-        log::Error("Audio clip has no samples: ", assetPath);
+    if (length <= 0) {
+        log::Error("Audio clip has no samples: ", assetPath, error.empty() ? "" : ": ", error);
         return nullptr;
     }
-    const double length = static_cast<double>(bytes / frameBytes) / wavFormat.freq;
     auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, length, mode);
     b.clips.emplace(key, clip);
     return clip;
@@ -238,37 +284,40 @@ AudioClip::AudioClip(Key, std::string assetPath, std::string fullPath, double le
 
 AudioClip::~AudioClip() { ReleaseDeviceCopies(); }
 
-Mix_Chunk* AudioClip::Chunk() {
+detail::PcmSound* AudioClip::Decoded() {
     if (!detail::AudioBackend::Get().open) return nullptr;
-    if (m_Chunk != nullptr || m_ChunkFailed) return m_Chunk;
-    m_Chunk = Mix_LoadWAV_RW(SDL_RWFromFile(m_FullPath.c_str(), "rb"), 1);
-    if (m_Chunk == nullptr) {
-        m_ChunkFailed = true;  // one error per clip, then it plays silently
-        log::Error("Audio clip could not be decoded for the device: ", m_AssetPath, ": ", Mix_GetError());
+    if (m_Decoded != nullptr || m_DecodeFailed) return m_Decoded.get();
+    std::string error;
+    m_Decoded = detail::PcmSound::Load(m_FullPath, error);
+    if (m_Decoded == nullptr) {
+        m_DecodeFailed = true;  // one error per clip, then it plays silently
+        log::Error("Audio clip could not be decoded for the device: ", m_AssetPath, ": ", error);
     }
-    return m_Chunk;
+    return m_Decoded.get();
 }
 
-Mix_Music* AudioClip::Music() {
+detail::PcmStream* AudioClip::Stream() {
     if (!detail::AudioBackend::Get().open) return nullptr;
-    if (m_Music != nullptr || m_MusicFailed) return m_Music;
+    if (m_Stream != nullptr || m_StreamFailed) return m_Stream.get();
     // The stream keeps the file open and reads it as it plays.
-    m_Music = Mix_LoadMUS_RW(SDL_RWFromFile(m_FullPath.c_str(), "rb"), 1);
-    if (m_Music == nullptr) {
-        m_MusicFailed = true;  // one error per clip, then it plays silently
-        log::Error("Audio clip could not be streamed to the device: ", m_AssetPath, ": ", Mix_GetError());
+    std::string error;
+    m_Stream = detail::PcmStream::Open(m_FullPath, error);
+    if (m_Stream == nullptr) {
+        m_StreamFailed = true;  // one error per clip, then it plays silently
+        log::Error("Audio clip could not be streamed to the device: ", m_AssetPath, ": ", error);
     }
-    return m_Music;
+    return m_Stream.get();
 }
 
 void AudioClip::ReleaseDeviceCopies() {
-    // Freeing also stops every channel, or the stream, still playing it.
-    if (m_Chunk != nullptr) Mix_FreeChunk(m_Chunk);
-    m_Chunk = nullptr;
-    m_ChunkFailed = false;
-    if (m_Music != nullptr) Mix_FreeMusic(m_Music);
-    m_Music = nullptr;
-    m_MusicFailed = false;
+    // Whatever still plays them stops first.
+    auto& b = detail::AudioBackend::Get();
+    if (m_Decoded != nullptr) b.Forget(m_Decoded.get());
+    m_Decoded.reset();
+    m_DecodeFailed = false;
+    if (m_Stream != nullptr) b.Forget(m_Stream.get());
+    m_Stream.reset();
+    m_StreamFailed = false;
 }
 
 namespace AudioListener {
@@ -280,8 +329,8 @@ void SetVolume(float volume) {
     auto& b = detail::AudioBackend::Get();
     b.listenerVolume = std::clamp(volume, 0.0f, 1.0f);
     if (!b.open) return;
-    Mix_MasterVolume(static_cast<int>(std::lround(b.listenerVolume * MIX_MAX_VOLUME)));
-    b.ApplyMusicVolume();
+    detail::DeviceLock lock(b.device);
+    b.mixer.SetMaster(static_cast<int>(std::lround(b.listenerVolume * detail::kFullVolume)));
 }
 float Volume() { return detail::AudioBackend::Get().listenerVolume; }
 }  // namespace AudioListener

@@ -1,5 +1,3 @@
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -67,10 +65,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
         return;
     }
     const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
-    Mix_Chunk* chunk = clip->Chunk();
-    if (chunk == nullptr) return;
+    const detail::PcmSound* sound = clip->Decoded();
+    if (sound == nullptr) return;
     DropFinishedOneShots();
-    const int channel = AudioBackend::Get().Start(-1, chunk, 0, ChannelVolume(scale), this);
+    const int channel = AudioBackend::Get().Start(-1, sound, false, VoiceLevel(scale), this);
     if (channel < 0) return;
     std::erase_if(m_OneShots, [channel](const OneShot& s) { return s.channel == channel; });
     m_OneShots.push_back({channel, scale});
@@ -109,15 +107,15 @@ void AudioSource::OnDeviceChanged(bool open) {
 
 float AudioSource::Level(float scale) const { return m_Mute ? 0.0f : std::clamp(m_Volume * scale, 0.0f, 1.0f); }
 
-int AudioSource::ChannelVolume(float scale) const { return static_cast<int>(std::lround(Level(scale) * MIX_MAX_VOLUME)); }
+int AudioSource::VoiceLevel(float scale) const { return static_cast<int>(std::lround(Level(scale) * detail::kFullVolume)); }
 
 void AudioSource::ApplyVolume() {
     auto& b = AudioBackend::Get();
     if (!b.open) return;
-    if (m_VoiceSounding && m_VoiceStreamed) b.SetMusicLevel(this, Level(1.0f));
-    else if (m_VoiceSounding && b.Sounding(m_VoiceChannel, this)) Mix_Volume(m_VoiceChannel, ChannelVolume(1.0f));
+    if (m_VoiceSounding && m_VoiceStreamed) b.SetMusicLevel(this, VoiceLevel(1.0f));
+    else if (m_VoiceSounding) b.SetLevel(m_VoiceChannel, this, VoiceLevel(1.0f));
     DropFinishedOneShots();
-    for (const OneShot& s : m_OneShots) Mix_Volume(s.channel, ChannelVolume(s.scale));
+    for (const OneShot& s : m_OneShots) b.SetLevel(s.channel, this, VoiceLevel(s.scale));
 }
 
 void AudioSource::StartVoice() {
@@ -127,13 +125,13 @@ void AudioSource::StartVoice() {
     if (!b.open || !m_Clip) return;
     if (m_Clip->streamed()) {
         m_VoiceStreamed = true;
-        m_VoiceSounding = b.StartMusic(m_Clip->Music(), m_PlayLoop ? -1 : 0, Level(1.0f), this);
+        m_VoiceSounding = b.StartMusic(m_Clip->Stream(), m_PlayLoop, VoiceLevel(1.0f), this);
         return;
     }
     if (m_VoiceChannel < 0) return;
-    Mix_Chunk* chunk = m_Clip->Chunk();
-    if (chunk == nullptr) return;
-    m_VoiceSounding = b.Start(m_VoiceChannel, chunk, m_PlayLoop ? -1 : 0, ChannelVolume(1.0f), this) >= 0;
+    const detail::PcmSound* sound = m_Clip->Decoded();
+    if (sound == nullptr) return;
+    m_VoiceSounding = b.Start(m_VoiceChannel, sound, m_PlayLoop, VoiceLevel(1.0f), this) >= 0;
 }
 
 void AudioSource::StopVoice() {
