@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
+#include "content/sim/release_replay.h"
 #include "content/sim/shot_simulation.h"
 #include "content/sim/sweep.h"
 
@@ -229,6 +230,22 @@ void BM_ShotSetUpAndTearDown(benchmark::State& state) {
     log::SetQuiet(false);
 }
 BENCHMARK(BM_ShotSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
+
+// The same table put back from a kept copy, as the solver starts every shot but the first at a
+// release time (the bytes copied per set-up are reported).
+void BM_ShotSetUpFromKeptTable(benchmark::State& state) {
+    const auto level = Busiest();
+    levels::DefineLayers();
+    solver::ReleaseReplay replay(level);
+    replay.Play(0.0f, std::nullopt);
+    if (!replay.Rewind()) {
+        state.SkipWithError("no table kept");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(replay.Rewind());
+    state.counters["kept_bytes"] = static_cast<double>(replay.KeptBytes());
+}
+BENCHMARK(BM_ShotSetUpFromKeptTable)->Unit(benchmark::kMicrosecond);
 
 void BM_RawWorldSetUpAndTearDown(benchmark::State& state) {
     const auto level = Busiest();

@@ -16,14 +16,13 @@
 
 namespace lumen::content {
 
-namespace {
-
 /// Fires the first shot once the table is ready (its stick has started) and the release time
 /// has come. Lives across level scenes; fires once.
 class ShotCommand final : public Component {
 public:
     float degrees = 0;
     std::optional<double> release;
+    long firedAt = 0;
 
 protected:
     void Update() override {
@@ -35,6 +34,7 @@ protected:
             m_SeenStick = input && input->stick;
             return;
         }
+        firedAt = Time::FrameCount();
         input->FireAt(degrees);
         m_Done = true;
     }
@@ -43,8 +43,6 @@ private:
     bool m_SeenStick = false;
     bool m_Done = false;
 };
-
-}  // namespace
 
 void RegisterLevelScenes() {
     levels::DefineLayers();
@@ -67,12 +65,17 @@ void RegisterLevelScenes() {
     });
 }
 
-void AddShotCommand(float degrees, std::optional<double> release) {
+ShotCommand& AddShotCommand(float degrees, std::optional<double> release) {
     SceneObject& o = CreateObject("[Shot Command]");
     DontDestroyOnLoad(o);
     auto& cmd = o.AddComponent<ShotCommand>();
     cmd.degrees = degrees;
     cmd.release = release;
+    return cmd;
 }
+
+void AimShotCommand(ShotCommand& command, float degrees) { command.degrees = degrees; }
+
+long ShotCommandFiredAt(const ShotCommand& command) { return command.firedAt; }
 
 }  // namespace lumen::content

@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/arena/arena.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -335,14 +336,18 @@ const std::vector<Component*>& ActiveComponentList();
 /// thread; a scan for one type then costs a table look-up per component, not a cast.
 template <class T>
 T* As(Component& c) {
-    // The few classes a scan meets are answered from a small table indexed by the class's
-    // address, in front of the full record (a hash look-up per component is most of a scan).
+    // Facts about classes, true for every engine: kept on the heap, never in an arena. The
+    // few classes a scan meets are answered from a small table indexed by the class's address,
+    // in front of the full record (a hash look-up per component is most of a scan).
     struct Verdict {
         const std::type_info* type;
         bool is;
     };
     thread_local Verdict recent[32]{};
-    thread_local std::unordered_map<const std::type_info*, bool> verdicts;
+    thread_local std::unordered_map<const std::type_info*, bool, std::hash<const std::type_info*>,
+                                    std::equal_to<const std::type_info*>,
+                                    arena::HeapAllocator<std::pair<const std::type_info* const, bool>>>
+        verdicts;
     const std::type_info* type = &typeid(c);
     Verdict& slot = recent[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59];
     if (slot.type != type) {
@@ -374,14 +379,14 @@ T* FindObjectOfType() {
 template <class T>
 std::vector<T*> FindObjectsOfType() {
     thread_local uint64_t version = 0;
-    thread_local std::vector<T*> kept;
-    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
+    thread_local arena::HeapVector<T*> kept;  // outlives any arena the objects live in
+    if (const uint64_t now = scene_detail::StructureVersion(); now == version) return {kept.begin(), kept.end()};
     std::vector<T*> out;
     for (Component* c : scene_detail::ActiveComponentList())
         if (c->IsAlive())
             if (T* t = scene_detail::As<T>(*c)) out.push_back(t);
     version = scene_detail::StructureVersion();
-    kept = out;
+    kept.assign(out.begin(), out.end());
     return out;
 }
 /// The first active object with that name, or nullptr.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -240,3 +241,45 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 }
 
 }  // namespace
+
+// A sweep whose shots start from a table kept at each release time against one that plays every
+// shot in a fresh engine, on a small table with a swinging pocket and an obstacle sliding across
+// the golden ball's path: every shot's outcome, frame count, decision time and near miss agree
+// to the bit, and the kept tables were really used.
+TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(
+        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
+            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
+                        {"x": -3.2, "y": 5.1}],
+            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
+                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
+        "moving.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    ASSERT_TRUE(solver::MotionPeriod(*parsed.level));
+    solver::SweepOptions options;
+    options.step = 24.0f;
+    options.threads = 2;
+    options.keepShots = true;
+    options.reuse = false;
+    const auto fresh = solver::Sweep(*parsed.level, options);
+    options.reuse = true;
+    const auto kept = solver::Sweep(*parsed.level, options);
+    ASSERT_EQ(kept.shotResults.size(), 8u);
+    EXPECT_EQ(fresh.reusedShots, 0u);
+    // Two workers each play the first shot of a release time fresh at most.
+    EXPECT_GE(kept.reusedShots, kept.shots - 2 * kept.releases.size());
+    int decided = 0;
+    for (size_t r = 0; r < kept.shotResults.size(); ++r)
+        for (size_t a = 0; a < kept.shotResults[r].size(); ++a) {
+            const auto& f = fresh.shotResults[r][a];
+            const auto& k = kept.shotResults[r][a];
+            const std::string where = "release " + std::to_string(kept.releases[r]) + " angle " + std::to_string(a);
+            EXPECT_EQ(k.outcome, f.outcome) << where;
+            EXPECT_EQ(k.frames, f.frames) << where;
+            EXPECT_EQ(std::memcmp(&k.decidedAt, &f.decidedAt, sizeof f.decidedAt), 0) << where;
+            EXPECT_EQ(std::memcmp(&k.nearMiss, &f.nearMiss, sizeof f.nearMiss), 0) << where;
+            decided += f.outcome != solver::Outcome::Undecided;
+        }
+    EXPECT_GT(decided, 0);
+}

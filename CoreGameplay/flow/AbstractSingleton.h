@@ -4,6 +4,7 @@
 // Creation rule (InitSingleton, run first in Awake): when a usable instance is already registered,
 // this component's whole object is destroyed and false is returned; otherwise it registers itself.
 // A destroyed component never counts as an instance: Ref<T> reads empty once it is destroyed.
+#include "platform/arena/arena.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 
@@ -14,6 +15,8 @@ namespace singleton_detail {
 template <class T>
 Ref<T>& Slot() {
     thread_local Ref<T> slot;
+    // It points at this thread's engine: kept with the memory arena the engine lives in.
+    [[maybe_unused]] static const bool kept = arena::KeepValue<Ref<T>, Slot<T>>();
     return slot;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CoreGameplay/monetisation/AdsManager.h"
+#include "platform/arena/arena.h"
 #include "CoreGameplay/save/PreferenceUtils.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -25,6 +26,7 @@ InstanceSlot& Slot() {
     thread_local InstanceSlot slot;
     return slot;
 }
+[[maybe_unused]] const bool kKept = arena::KeepValue<InstanceSlot, Slot>();
 
 int32_t GetInt(std::string_view key, int32_t fallback = 0) { return Prefs().GetInt(key, fallback); }
 

@@ -5,6 +5,7 @@
 
 #include "CoreGameplay/flow/LevelManager.h"
 #include "content/level_scenes.h"
+#include "content/sim/shot_run.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/table/AbstractBall.h"
 #include "game/table/AbstractPocket.h"
@@ -16,24 +17,27 @@
 
 namespace lumen::solver {
 
-ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::optional<double> release,
-                        double maxSeconds) {
-    log::SetQuiet(true);
+namespace {
+EngineOptions ShotOptions() {
     EngineOptions options;  // headless, fixed 1/60 s frames
     options.reuseThreadStore = true;  // an emptied in-memory store, not a new one per shot
     options.presentation = false;     // nobody watches: no sprite poses
-    Engine engine(options);
-    // No preload list: a simulated shot needs the table's rules, not the menus and sound.
-    scenes::RegisterScene("solver/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
-    SceneHandle scene = scenes::LoadSceneNow("solver/level");
-    scenes::SetActiveScene(scene);
-    content::AddShotCommand(degrees, release);
-    ShotResult r;
+    return options;
+}
+}  // namespace
+
+struct ShotRun::State {
+    Engine engine{ShotOptions()};
+    double maxSeconds;
+    content::ShotCommand* command = nullptr;
+    ShotResult result;
+    bool decided = false;
     // Closest approach of each object ball to a free pocket, watched from the first frame on.
     std::vector<Ref<Ball>> balls;
     std::vector<Ref<AbstractPocket>> pockets;
     std::vector<float> closest;
-    auto watch = [&] {
+
+    void Watch() {
         if (balls.empty()) {
             for (Ball* b : FindObjectsOfType<Ball>()) balls.emplace_back(b);
             for (AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) pockets.emplace_back(p);
@@ -56,22 +60,58 @@ ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::opti
                 closest[i] = std::min(closest[i], std::max(d, 0.0f));
             }
         }
-    };
-    while (Time::GameTime() < maxSeconds) {
-        engine.Frame();
-        ++r.frames;
-        watch();
-        const LevelManager* lm = LevelManager::Instance();
-        if (lm && (lm->LevelComplete() || lm->LevelFailed())) {
-            r.outcome = lm->LevelComplete() ? Outcome::Win : Outcome::Loss;
-            r.decidedAt = Time::GameTime();
-            break;
-        }
     }
-    for (float c : closest) r.nearMiss = std::max(r.nearMiss, c);
-    if (r.outcome == Outcome::Win) r.nearMiss = 0;
+};
+
+ShotRun::ShotRun(const levels::LevelData& level, float degrees, std::optional<double> release, double maxSeconds) {
+    log::SetQuiet(true);
+    m_State = std::make_unique<State>();
+    m_State->maxSeconds = maxSeconds;
+    // No preload list: a simulated shot needs the table's rules, not the menus and sound.
+    scenes::RegisterScene("solver/level", [&level](Scene&) { levels::BuildLevel(level, {}); });
+    SceneHandle scene = scenes::LoadSceneNow("solver/level");
+    scenes::SetActiveScene(scene);
+    m_State->command = &content::AddShotCommand(degrees, release);
+}
+
+ShotRun::~ShotRun() {
+    m_State.reset();
     log::SetQuiet(false);
+}
+
+bool ShotRun::Step() {
+    State& s = *m_State;
+    if (s.decided || Time::GameTime() >= s.maxSeconds) return false;
+    s.engine.Frame();
+    ++s.result.frames;
+    s.Watch();
+    const LevelManager* lm = LevelManager::Instance();
+    if (lm && (lm->LevelComplete() || lm->LevelFailed())) {
+        s.result.outcome = lm->LevelComplete() ? Outcome::Win : Outcome::Loss;
+        s.result.decidedAt = Time::GameTime();
+        s.decided = true;
+        return false;
+    }
+    return true;
+}
+
+void ShotRun::Aim(float degrees) { content::AimShotCommand(*m_State->command, degrees); }
+
+long ShotRun::FiredAt() const { return content::ShotCommandFiredAt(*m_State->command); }
+
+ShotResult ShotRun::Result() const {
+    ShotResult r = m_State->result;
+    for (float c : m_State->closest) r.nearMiss = std::max(r.nearMiss, c);
+    if (r.outcome == Outcome::Win) r.nearMiss = 0;
     return r;
+}
+
+ShotResult SimulateShot(const levels::LevelData& level, float degrees, std::optional<double> release,
+                        double maxSeconds) {
+    ShotRun run(level, degrees, release, maxSeconds);
+    while (run.Step()) {
+    }
+    return run.Result();
 }
 
 }  // namespace lumen::solver

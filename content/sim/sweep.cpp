@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "content/sim/release_replay.h"
+
 namespace lumen::solver {
 
 namespace {
@@ -84,18 +86,24 @@ public:
     void Run(const std::vector<Shot>& shots, size_t doneBefore, size_t expected) {
         const unsigned threads = m_Options.threads > 0 ? static_cast<unsigned>(m_Options.threads)
                                                        : std::max(1u, std::thread::hardware_concurrency());
-        std::atomic<size_t> next{0}, done{0};
+        std::atomic<size_t> next{0}, done{0}, reused{0};
+        // The shots come in order of release time, so each worker keeps one table per release
+        // time it works on.
         auto work = [&] {
+            std::optional<ReleaseReplay> replay;
+            if (m_Options.reuse && ReleaseReplay::Available()) replay.emplace(m_Level);
             for (size_t k; (k = next.fetch_add(1)) < shots.size();) {
                 const Shot s = shots[k];
                 const double release = m_Result.releases[s.release];
                 const float angle = static_cast<float>(s.angle) * m_Options.step;
-                const ShotResult r =
-                    SimulateShot(m_Level, angle, release < 0 ? std::nullopt : std::optional<double>(release));
+                const std::optional<double> at = release < 0 ? std::nullopt : std::optional<double>(release);
+                const ShotResult r = replay ? replay->Play(angle, at) : SimulateShot(m_Level, angle, at);
                 m_Result.outcomes[s.release][s.angle] = r.outcome;
                 m_Near[s.release][s.angle] = r.nearMiss;
+                if (m_Options.keepShots) m_Result.shotResults[s.release][s.angle] = r;
                 done.fetch_add(1);
             }
+            if (replay) reused.fetch_add(static_cast<size_t>(replay->Reused()));
         };
         std::vector<std::thread> pool;
         for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
@@ -115,6 +123,7 @@ public:
             for (auto& t : pool) t.join();
         }
         m_Result.shots += shots.size();
+        m_Result.reusedShots += reused.load();
     }
 
     float Near(size_t release, size_t angle) const { return m_Near[release][angle]; }
@@ -140,6 +149,7 @@ SweepResult Sweep(const levels::LevelData& level, const SweepOptions& options) {
     const size_t angles = AngleCount(options.step);
     const size_t total = angles * r.releases.size();
     r.outcomes.assign(r.releases.size(), std::vector<Outcome>(angles, Outcome::Undecided));
+    if (options.keepShots) r.shotResults.assign(r.releases.size(), std::vector<ShotResult>(angles));
 
     const auto start = std::chrono::steady_clock::now();
     ShotRunner runner(level, options, r);

@@ -25,6 +25,12 @@ struct SweepOptions {
     /// not win. A narrower range between two coarse losses is found only when a neighbour came
     /// near; a win by a bare graze of a resting ball, or a narrow gap inside a win, can be missed.
     bool adaptive = false;
+    /// Shots at one release time start from the table stepped to the frame before the shot
+    /// (kept in a memory arena per worker) instead of a fresh engine each; the answers are the
+    /// same either way. False: every shot in a fresh engine.
+    bool reuse = true;
+    /// Keep every shot's whole answer in SweepResult::shotResults.
+    bool keepShots = false;
 };
 
 inline constexpr size_t kAdaptiveStride = 5;
@@ -47,6 +53,9 @@ struct SweepResult {
     double seconds = 0;
     double shotsPerSecond = 0;
     size_t shots = 0;  ///< shots simulated (fewer than angles x releases when adaptive)
+    size_t reusedShots = 0;  ///< of those, shots that started from a kept table
+    /// [release][angle], with SweepOptions::keepShots (a shot not played stays Undecided).
+    std::vector<std::vector<ShotResult>> shotResults;
 
     /// Does `angle` win at any release time (angle snapped to the sweep's grid)?
     bool Wins(float angle) const;

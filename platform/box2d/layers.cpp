@@ -2,6 +2,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/arena/arena.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 
@@ -41,6 +42,7 @@ void Define(int index, std::string_view name) {
         log::Error("Physics layer index out of range: ", index);
         return;
     }
+    arena::Outside outside;  // the table is the program's, not a thread's
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     t.names[static_cast<size_t>(index)] = std::string(name);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/arena/arena.h"
 #include "platform/box2d/physics_internal.h"
 #include "platform/log.h"
 
@@ -17,7 +18,9 @@ struct SpareWorldMemory {
 thread_local SpareWorldMemory t_SpareWorld;
 }  // namespace
 
+// A world made inside an arena lives and dies there: the spare block is heap memory only.
 void* PhysicsWorld::Impl::operator new(std::size_t size) {
+    if (arena::Current()) return ::operator new(size);
     SpareWorldMemory& spare = t_SpareWorld;
     if (spare.block && spare.size == size) return std::exchange(spare.block, nullptr);
     return ::operator new(size);
@@ -25,7 +28,7 @@ void* PhysicsWorld::Impl::operator new(std::size_t size) {
 
 void PhysicsWorld::Impl::operator delete(void* block, std::size_t size) {
     SpareWorldMemory& spare = t_SpareWorld;
-    if (spare.block) {
+    if (spare.block || arena::Current() || arena::InAnyArena(block)) {
         ::operator delete(block, size);
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/arena/arena.h"
 #include "platform/core/engine_impl.h"
 #include "platform/log.h"
 #include "platform/sqlite/prefs_registry.h"
@@ -11,6 +12,15 @@ namespace lumen {
 
 namespace {
 thread_local Engine* t_Current = nullptr;
+
+// The thread's engine pointer and change counters belong to the engine: when the engine lives in
+// a memory arena, they are saved and put back with it.
+Engine*& CurrentEngine() { return t_Current; }
+uint64_t& StructureCounter() { return detail::t_StructureVersion; }
+uint64_t& PoseCounter() { return scene_detail::t_PoseChanges; }
+[[maybe_unused]] const bool kKept = arena::KeepValue<Engine*, CurrentEngine>() &&
+                                    arena::KeepValue<uint64_t, StructureCounter>() &&
+                                    arena::KeepValue<uint64_t, PoseCounter>();
 
 /// Hosts routines that must outlive whatever started them.
 class GlobalRoutineRunner final : public Component {};
@@ -177,7 +187,8 @@ Scene& Engine::Impl::CreateScene(const std::string& path) {
 
 void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     out.clear();
-    thread_local std::vector<SceneObject*> stack;  // empty between calls; kept for its room
+    // Empty between calls, kept for its room; on the heap, as it outlives any arena.
+    thread_local arena::HeapVector<SceneObject*> stack;
     stack.clear();
     for (const auto& s : scenes) {
         const auto& roots = s->roots();
@@ -358,8 +369,9 @@ void DontDestroyOnLoad(SceneObject& object) {
 }
 
 uint64_t scene_detail::StructureVersion() {
-    // 0 is kept for "never looked"; the counter starts at 0, so show it one higher.
-    return detail::t_StructureVersion + 1;
+    // 0 is kept for "never looked"; the counter starts at 0, so show it one higher. An arena put
+    // back winds the counter back: the caches keyed by this value see a new epoch then.
+    return (detail::t_StructureVersion + 1) ^ (arena::Rewinds() << 40);
 }
 
 const std::vector<Component*>& scene_detail::ActiveComponentList() { return CurrentImpl().ActiveComponents(); }

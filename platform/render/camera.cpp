@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/arena/arena.h"
 #include "platform/input.h"
 #include "platform/render2d.h"
 
@@ -9,6 +10,8 @@ namespace lumen {
 namespace {
 // Enabled cameras of this thread's engine, in the order they were enabled.
 thread_local std::vector<Ref<Camera>> t_Cameras;
+std::vector<Ref<Camera>>& Cameras() { return t_Cameras; }
+[[maybe_unused]] const bool kKept = arena::KeepValue<std::vector<Ref<Camera>>, Cameras>();
 }  // namespace
 
 Camera* Camera::Main() {

@@ -10,6 +10,8 @@ namespace lumen {
 namespace {
 std::atomic<uint64_t> g_RendererSequence{0};
 thread_local std::function<void()> t_Overlay;
+std::function<void()>& Overlay() { return t_Overlay; }
+[[maybe_unused]] const bool kKept = arena::KeepValue<std::function<void()>, Overlay>();
 constexpr int kDefaultLayer = 2;
 }  // namespace
 
@@ -40,7 +42,10 @@ void Material::SetDashed(bool dashed, float dash, float gap) {
 }
 
 const std::vector<std::string>& SortingLayer::Names() {
-    static const std::vector<std::string> names{"Background", "Shadow", "Default", "Pocket", "Foreground", "UI"};
+    static const std::vector<std::string> names = [] {
+        arena::Outside outside;  // the program's, not a thread's
+        return std::vector<std::string>{"Background", "Shadow", "Default", "Pocket", "Foreground", "UI"};
+    }();
     return names;
 }
 

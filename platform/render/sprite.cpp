@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/arena/arena.h"
 #include "platform/log.h"
 #include "platform/render/raster.h"
 #include "platform/render/sprite_art.h"
@@ -115,26 +116,39 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
     return std::make_shared<Sprite>(std::move(name), width, height, std::move(rgba), ppu, kind);
 }
 
+namespace {
+// The cache is shared by every thread and lives as long as the program. A table inside a memory
+// arena gets sprites that do not count their owners: the arena may be put back to an earlier
+// state, and the counts (outside it) would no longer match who holds them.
+std::shared_ptr<Sprite> ForCaller(const std::shared_ptr<Sprite>& cached, bool inArena) {
+    return inArena ? std::shared_ptr<Sprite>(std::shared_ptr<Sprite>(), cached.get()) : cached;
+}
+}  // namespace
+
 std::shared_ptr<Sprite> Sprite::Get(std::string_view name) {
+    const bool inArena = arena::Current() != nullptr;
+    arena::Outside outside;
     SpriteCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
+    if (auto it = cache.byName.find(name); it != cache.byName.end()) return ForCaller(it->second, inArena);
     std::shared_ptr<Sprite> sprite = art::Generate(name);
     if (!sprite) {
         log::Error("Unknown sprite: ", name);
         sprite = art::Placeholder(std::string(name));
     }
     cache.byName.emplace(std::string(name), sprite);
-    return sprite;
+    return ForCaller(sprite, inArena);
 }
 
 std::vector<std::string> Sprite::KnownNames() { return art::GeneratedNames(); }
 
 std::shared_ptr<Sprite> Sprite::ShadowOf(const Sprite& sprite) {
+    const bool inArena = arena::Current() != nullptr;
+    arena::Outside outside;
     SpriteCache& cache = Cache();
     {
         std::lock_guard lock(cache.mutex);
-        if (auto it = cache.shadows.find(sprite.id()); it != cache.shadows.end()) return it->second;
+        if (auto it = cache.shadows.find(sprite.id()); it != cache.shadows.end()) return ForCaller(it->second, inArena);
     }
     // The blur spreads about 6 % of the sprite's smaller side, padded so nothing is cut off.
     const int radius = std::max(1, int(std::lround(std::min(sprite.width(), sprite.height()) * 0.035f)));
@@ -150,10 +164,11 @@ std::shared_ptr<Sprite> Sprite::ShadowOf(const Sprite& sprite) {
     auto shadow = std::make_shared<Sprite>(sprite.name() + "#shadow", w, h, std::move(rgba),
                                            sprite.pixelsPerUnit(), SpriteKind::Image);
     std::lock_guard lock(cache.mutex);
-    // Sprites made with FromPixels may come and go; keep the cache from growing without bound.
-    if (cache.shadows.size() > 256) cache.shadows.clear();
+    // Sprites made with FromPixels may come and go; keep the cache from growing without bound
+    // (not while this thread's table is in an arena: its shadows do not keep themselves alive).
+    if (cache.shadows.size() > 256 && !inArena) cache.shadows.clear();
     cache.shadows.emplace(sprite.id(), shadow);
-    return shadow;
+    return ForCaller(shadow, inArena);
 }
 
 }  // namespace lumen

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/arena/arena.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/routine.h"
@@ -86,6 +87,7 @@ bool IsAutoAnswer(const std::string& s) { return s.empty() || s == "confirm" || 
 
 const std::vector<Setting>& Settings() {
     using C = SandboxConfig;
+    const arena::Outside outside;  // made once for the program, not in a thread's arena
     static const std::vector<Setting> all = {
         {"seed", "an integer from 0 to 4294967295",
          [](const json& v, C& c) {
@@ -202,7 +204,10 @@ ConfigResult LoadConfig(const std::filesystem::path& file, bool required, const 
 }
 
 const SandboxConfig& Config() {
-    static const SandboxConfig defaults;
+    static const SandboxConfig defaults = [] {
+        const arena::Outside outside;  // made once for the program, not in a thread's arena
+        return SandboxConfig{};
+    }();
     SandboxState* s = StateOrNull();
     return s ? s->config : defaults;
 }

@@ -1,3 +1,4 @@
+#include "platform/arena/arena.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/prefs_registry.h"
 
@@ -5,6 +6,8 @@ namespace lumen {
 
 namespace {
 thread_local PreferenceStore* t_Current = nullptr;
+PreferenceStore*& CurrentStore() { return t_Current; }
+[[maybe_unused]] const bool kKept = arena::KeepValue<PreferenceStore*, CurrentStore>();
 }  // namespace
 
 void prefs_detail::SetCurrent(PreferenceStore* store) {
