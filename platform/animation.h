@@ -145,9 +145,13 @@ private:
         Ref<SpriteRenderer> sprite;  ///< Alpha: the target's renderers, looked up once
         Ref<TextMesh> text;
     };
+    int IndexOf(std::string_view name) const;  ///< -1 when there is no such state
     const AnimState* Find(std::string_view name) const;
+    const AnimState* CurrentState() const {
+        return m_CurrentIndex < 0 ? nullptr : &m_States[size_t(m_CurrentIndex)];
+    }
     bool TryTransition();
-    void Enter(const std::string& state);
+    void Enter(int state);
     void FireEvents(const AnimationClip& clip, float from, float to);
     Binding* Bind(const std::string& path, AnimProperty property);
     int BindIndex(const std::string& path, AnimProperty property);
@@ -164,8 +168,13 @@ private:
     std::vector<AnimState> m_States;
     int m_MattersUnseen = -1;  // -1: not worked out yet for the current states
     std::vector<AnimTransition> m_Transitions;
+    struct TransitionStates {
+        int from, to;  // indices into m_States; from -1 for any state
+    };
+    std::vector<TransitionStates> m_TransitionStates;  // beside m_Transitions
     std::string m_Default;
     std::string m_Current;
+    int m_CurrentIndex = -1;  // m_Current's index in m_States
     float m_Time = 0;
     bool m_FreshState = true;  // the state's first Advance is still to come
     std::map<std::string, bool, std::less<>> m_Triggers;

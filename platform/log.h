@@ -19,10 +19,17 @@ std::string Concat(const A&... parts) {
     (out << ... << parts);
     return out.str();
 }
+/// False while a plain or error line would reach no one (quiet, and no sink on this thread):
+/// such lines are then not even put together.
+bool Wanted();
 template <class... A>
-void Info(const A&... parts) { Write(Level::Info, Concat(parts...)); }
+void Info(const A&... parts) {
+    if (Wanted()) Write(Level::Info, Concat(parts...));
+}
 template <class... A>
-void Error(const A&... parts) { Write(Level::Error, Concat(parts...)); }
+void Error(const A&... parts) {
+    if (Wanted()) Write(Level::Error, Concat(parts...));
+}
 
 /// --trace: "[<game time, 3 decimals>] <event>" when tracing is on, nothing otherwise.
 void SetTraceEnabled(bool on);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -335,15 +336,28 @@ const std::vector<Component*>& ActiveComponentList();
 /// thread; a scan for one type then costs a table look-up per component, not a cast.
 template <class T>
 T* As(Component& c) {
-    // Facts about classes, true for every engine: on the heap, never in an arena.
+    // Facts about classes, true for every engine: kept on the heap, never in an arena. The
+    // few classes a scan meets are answered from a small table indexed by the class's address,
+    // in front of the full record (a hash look-up per component is most of a scan).
+    struct Verdict {
+        const std::type_info* type;
+        bool is;
+    };
+    thread_local Verdict recent[32]{};
     thread_local std::unordered_map<const std::type_info*, bool, std::hash<const std::type_info*>,
                                     std::equal_to<const std::type_info*>,
                                     arena::HeapAllocator<std::pair<const std::type_info* const, bool>>>
         verdicts;
     const std::type_info* type = &typeid(c);
-    auto it = verdicts.find(type);
-    if (it == verdicts.end()) it = verdicts.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
-    return it->second ? dynamic_cast<T*>(&c) : nullptr;
+    Verdict& slot = recent[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59];
+    if (slot.type != type) {
+        auto it = verdicts.find(type);
+        if (it == verdicts.end()) it = verdicts.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
+        slot = {type, it->second};
+    }
+    if (!slot.is) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&c);
+    else return dynamic_cast<T*>(&c);
 }
 }  // namespace scene_detail
 /// The first component of type T on an active object of the loaded scenes, or nullptr. The

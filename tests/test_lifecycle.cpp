@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -234,6 +235,38 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// Type lookups keep a small per-thread table of which classes are which; many classes (more than
+// it has room for, so some share a place) asked about in turn must each still find only their own.
+template <int N>
+class Kind : public Component {};
+template <int N>
+class SubKind : public Kind<N> {};
+
+template <int... N>
+void ExpectEachKindFindsItsOwn(SceneObject& o, std::integer_sequence<int, N...>) {
+    (
+        [&] {
+            Kind<N>* kind = o.GetComponent<Kind<N>>();
+            ASSERT_NE(kind, nullptr) << "Kind " << N;
+            EXPECT_EQ(dynamic_cast<SubKind<N>*>(kind) != nullptr, N % 2 == 1) << "Kind " << N;
+            EXPECT_EQ(FindObjectsOfType<Kind<N>>().size(), 1u) << "Kind " << N;
+            EXPECT_EQ(o.GetComponent<SubKind<N>>() != nullptr, N % 2 == 1) << "SubKind " << N;
+        }(),
+        ...);
+}
+
+TEST(TypeLookupTest, ManyClassesEachFindOnlyTheirOwn) {
+    Engine engine;
+    SceneObject& o = CreateObject("many");
+    constexpr auto kinds = std::make_integer_sequence<int, 80>{};
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        // Odd ones are added as the derived class, which a lookup of the base must find too.
+        ((N % 2 == 1 ? static_cast<Component&>(o.AddComponent<SubKind<N>>()) : o.AddComponent<Kind<N>>()), ...);
+    }(kinds);
+    ExpectEachKindFindsItsOwn(o, kinds);
+    ExpectEachKindFindsItsOwn(o, kinds);  // answered from the table the second time round
+}
 
 TEST(TransformTest, WorldPoseFollowsParentsAndEulerIsNormalised) {
     Engine engine;

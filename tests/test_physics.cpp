@@ -585,6 +585,52 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Bodies skip reading their transforms while no pose anywhere changed since the last write-back;
+// a body left resting for a while must still follow the first move of its own transform or of
+// an ancestor's, and a kinematic drive set with no pose change at all must still be applied.
+struct RestingBodyCase {
+    const char* name;
+    std::function<void(SceneObject& holder, SceneObject& ball)> move;
+    Vec2 after;  // where the ball's body must be after one more frame
+};
+
+class RestingBody : public PhysicsTest, public ::testing::WithParamInterface<RestingBodyCase> {};
+
+TEST_P(RestingBody, FollowsTheFirstChangeAfterStillFrames) {
+    const RestingBodyCase& c = GetParam();
+    SceneObject& holder = CreateObject("holder");
+    SceneObject& ball = Ball("ball", {1, 0});
+    ball.transform().SetParent(&holder.transform());
+    Frames(30);
+    ASSERT_EQ(BodyOf(ball).position(), Vec2(1, 0));
+    c.move(holder, ball);
+    Frames(1);
+    EXPECT_NEAR(BodyOf(ball).position().x, c.after.x, 1e-5f) << c.name;
+    EXPECT_NEAR(BodyOf(ball).position().y, c.after.y, 1e-5f) << c.name;
+    EXPECT_NEAR(ball.transform().position().x, c.after.x, 1e-5f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RestingBody,
+    ::testing::Values(
+        RestingBodyCase{"own transform", [](SceneObject&, SceneObject& b) { b.transform().SetPosition({3, 0, 0}); }, {3, 0}},
+        RestingBodyCase{"parent moved", [](SceneObject& h, SceneObject&) { h.transform().SetPosition({0, 2, 0}); }, {1, 2}},
+        RestingBodyCase{"parent turned", [](SceneObject& h, SceneObject&) { h.transform().SetLocalEulerAngles({0, 0, 90}); },
+                        {0, 1}},
+        RestingBodyCase{"kinematic drive only",
+                        [](SceneObject&, SceneObject& b) {
+                            Body2D& body = *b.GetComponent<Body2D>();
+                            body.SetBodyType(BodyType::Kinematic);
+                            body.MovePosition({1, 0.5f});
+                        },
+                        {1, 0.5f}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
 // A layer change is no move of any transform, yet after steps in which nothing but the physics
 // moved it must still reach the contacts: a ball drifting through a wall it may pass is touched
 // as soon as the wall turns solid to it.

@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/prefs_registry.h"
@@ -526,6 +527,44 @@ TEST_F(PreferenceStoreTest, MissingParentFoldersAreCreated) {
     { PreferenceStore(file).SetInt("deep", 4); }
     EXPECT_EQ(PreferenceStore(file).GetInt("deep"), 4);
     EXPECT_TRUE(m_Errors.empty());
+}
+
+// An in-memory store answers from no SQLite at all while it is known to be empty; every write,
+// and every emptying after one, must still show in what it reads back.
+TEST_F(PreferenceStoreTest, AnInMemoryStoreEmptiedAndWrittenAgainReadsEveryChange) {
+    PreferenceStore store(":memory:");
+    EXPECT_EQ(store.GetInt("a", 7), 7);
+    store.DeleteAll();
+    store.SetInt("a", 1);
+    EXPECT_EQ(store.GetInt("a", 7), 1);
+    EXPECT_TRUE(store.HasKey("a"));
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_EQ(store.GetInt("a", 7), 7);
+    store.DeleteAll();  // already empty
+    store.SetString("s", "x");
+    store.SetFloat("f", 0.5f);
+    EXPECT_EQ(store.GetString("s", ""), "x");
+    EXPECT_EQ(store.GetFloat("f", 0), 0.5f);
+    ASSERT_EQ(store.Entries().size(), 2u);
+    store.DeleteKey("s");
+    EXPECT_EQ(store.GetString("s", "gone"), "gone");
+    EXPECT_EQ(store.GetFloat("f", 0), 0.5f);
+    store.DeleteAll();
+    EXPECT_TRUE(store.Entries().empty());
+}
+
+// Engines that share their thread's store one after another (solver shots) each start empty.
+TEST_F(PreferenceStoreTest, EnginesReusingTheThreadStoreNeverSeeEachOthersKeys) {
+    EngineOptions options;
+    options.reuseThreadStore = true;
+    for (int run = 0; run < 3; ++run) {
+        Engine engine(options);
+        EXPECT_FALSE(Prefs().HasKey("shot")) << "run " << run;
+        EXPECT_EQ(Prefs().GetInt("shot", -1), -1) << "run " << run;
+        if (run != 1) Prefs().SetInt("shot", run);  // the middle run writes nothing
+        EXPECT_EQ(Prefs().GetInt("shot", -1), run != 1 ? run : -1);
+    }
 }
 
 TEST_F(PreferenceStoreTest, PrefsIsTheRegisteredStoreOrAnInMemoryOne) {

@@ -60,25 +60,26 @@ Kind& MakeBall(const char* name, const char* sprite, Vec2 at) {
     col.SetFriction(kBallFriction);
     col.SetRestitutionThreshold(Physics2D::kBallRestitutionThreshold);
     const float d = kBallRadius * 2;
-    SpriteRenderer& shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, kShadowOffset);
-    SpriteRenderer& body = AddSprite(o, "Sprite", sprite, {d, d}, "Default", 0);
+    SpriteRenderer* shadow = AddSprite(o, "Shadow", "shadow", {d * 1.5f, d * 1.5f}, "Shadow", 0, kShadowOffset);
+    SpriteRenderer* body = AddSprite(o, "Sprite", sprite, {d, d}, "Default", 0);
     auto& ball = o.AddComponent<Kind>();
     ball.m_Rb = Ref<Body2D>(rb);
     ball.m_Collider = Ref<Collider2D>(col);
     ball.m_SpriteObject = Ref<SpriteRenderer>(body);
-    ball.m_ShadowObject = Ref<SceneObject>(shadow.gameObject());
+    if (shadow) ball.m_ShadowObject = Ref<SceneObject>(shadow->gameObject());
     return ball;
 }
 
-/// The table, rails and border; gives the felt.
-SpriteRenderer& MakeTable(const LevelData& l) {
+/// The table, rails and border; gives the felt (none on a table nobody sees).
+SpriteRenderer* MakeTable(const LevelData& l) {
     const float hw = l.tableSize.x * 0.5f, hh = l.tableSize.y * 0.5f;
     SceneObject& table = CreateObject("Table");
-    SpriteRenderer& frame = AddSprite(table, "Frame", "rounded_rect",
-                                      {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f}, "Background", 0);
-    frame.SetColor(Color::RGBA(92, 54, 30));
-    SpriteRenderer& felt = AddSprite(table, "Felt", "background", l.tableSize, "Background", 1);
-    felt.SetColor(kFelt);
+    if (SpriteRenderer* frame = AddSprite(table, "Frame", "rounded_rect",
+                                          {l.tableSize.x + 2 * kRail + 0.1f, l.tableSize.y + 2 * kRail + 0.1f},
+                                          "Background", 0))
+        frame->SetColor(Color::RGBA(92, 54, 30));
+    SpriteRenderer* felt = AddSprite(table, "Felt", "background", l.tableSize, "Background", 1);
+    if (felt) felt->SetColor(kFelt);
 
 
     // Rails: one open chain per stretch of each side between its gaps.
@@ -115,9 +116,9 @@ SpriteRenderer& MakeTable(const LevelData& l) {
             // Top and bottom rails run on over the corners.
             const float extra = horizontal ? (from <= lo + 1e-3f ? kRail : 0.0f) + (to >= hi - 1e-3f ? kRail : 0.0f) : 0.0f;
             const float shift = horizontal ? ((to >= hi - 1e-3f ? kRail : 0.0f) - (from <= lo + 1e-3f ? kRail : 0.0f)) * 0.5f : 0.0f;
-            SpriteRenderer& wood = AddSprite(rails, "Rail", "rail", {to - from + extra, kRail}, "Background", 2,
-                                             {mid + out * (kRail * 0.5f) + Vec2{shift, 0}, 0});
-            wood.transform().SetLocalEulerAngles({0, 0, turn});
+            if (SpriteRenderer* wood = AddSprite(rails, "Rail", "rail", {to - from + extra, kRail}, "Background", 2,
+                                                 {mid + out * (kRail * 0.5f) + Vec2{shift, 0}, 0}))
+                wood->transform().SetLocalEulerAngles({0, 0, turn});
         };
         for (auto [gFrom, gTo] : open) {
             stretch(cursor, gFrom);
@@ -164,7 +165,9 @@ void MakeTrack(Vec2 rest, Motion motion, float amplitude) {
 
 // Made last, so nothing of the table's play comes after it in the scene: the backdrop, the level
 // number on the felt and the felt's colour by progress.
-void MakeDressing(const LevelData& l, SpriteRenderer& felt, int index, const std::vector<Color>& feltColors) {
+void MakeDressing(const LevelData& l, SpriteRenderer* felt, int index, const std::vector<Color>& feltColors) {
+    // All of it is only seen: a table nobody watches goes without.
+    if (!Engine::Presenting()) return;
     // Behind everything, a backdrop that fills the screen whatever its shape.
     SceneObject& backdrop = CreateObject("Backdrop");
     auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>(Sprite::Get("background"));
@@ -205,6 +208,7 @@ void MakePocket(const PocketDef& p, int index) {
     SceneObject& ringObject = CreateObject("Ring", &o.transform());
     auto& ring = ringObject.AddComponent<EdgeCollider2D>();
     std::vector<Vec2> pts;
+    pts.reserve(17);
     for (int i = 0; i <= 16; ++i) {
         const float a = 2 * kPi * static_cast<float>(i % 16) / 16.0f;
         pts.push_back({kPocketRadius * std::cos(a), kPocketRadius * std::sin(a)});
@@ -358,7 +362,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     // The player's shop choices: the cloth, the cue ball and the cue. Colours only: a table
     // nobody watches keeps the plain look and does not read the shop.
     const cosmetics::TableLook look = Engine::Presenting() ? cosmetics::SelectedLook() : cosmetics::TableLook{};
-    SpriteRenderer& felt = MakeTable(l);
+    SpriteRenderer* felt = MakeTable(l);
     for (size_t i = 0; i < l.pockets.size(); ++i) MakePocket(l.pockets[i], static_cast<int>(i));
     for (size_t i = 0; i < l.walls.size(); ++i) MakeWall(l.walls[i], static_cast<int>(i));
     for (const ObstacleDef& o : l.obstacles) MakeTrack(o.position, o.motion, o.amplitude);

@@ -9,8 +9,9 @@ namespace lumen::levels {
 inline constexpr Vec3 kShadowOffset{0.06f, -0.07f, 0.0f};
 
 /// A child of parent named `name` that draws `sprite` stretched to worldSize, on the sorting
-/// layer at the order, at localPos.
-SpriteRenderer& AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,
+/// layer at the order, at localPos. A table nobody will ever see (a solver shot) gets none of
+/// these: nothing is made and the answer is nullptr. Only what is drawn may hang on them.
+SpriteRenderer* AddSprite(SceneObject& parent, const char* name, const char* sprite, Vec2 worldSize,
                           const char* layer, int order, Vec3 localPos = {});
 
 }  // namespace lumen::levels

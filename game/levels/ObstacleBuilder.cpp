@@ -10,6 +10,7 @@
 #include "game/obstacles/SpeedObstalce.h"
 #include "game/obstacles/TelePortObstacle.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
@@ -49,6 +50,10 @@ Kind& AddObstacle(SceneObject& o, const ObstacleDef& d) {
     return obstacle;
 }
 
+void Tint(SpriteRenderer* sprite, Color color) {
+    if (sprite) sprite->SetColor(color);
+}
+
 /// The sprite's own scale that stretches it to worldSize.
 Vec3 FitScale(const SpriteRenderer& r, Vec2 worldSize) {
     const Vec2 native = r.sprite()->worldSize();
@@ -61,11 +66,11 @@ void BuildWall(const ObstacleDef& d, const std::string& name) {
     box.SetSize(d.size);
     box.SetRestitution(kWallRestitution);
     box.SetFriction(0.08f);
-    SpriteRenderer& sprite = AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
+    SpriteRenderer* sprite = AddSprite(o, "Sprite", "wall", d.size, "Default", -1);
     if (d.motion == Motion::HORIZONTAL || d.motion == Motion::VIRTICAL) {
         AddSprite(o, "Shadow", "rounded_rect", d.size, "Shadow", 0, kShadowOffset);  // moves with it
-    } else {
-        sprite.gameObject().AddComponent<SpriteShadow>().m_ShadowOffset = kShadowOffset;  // placed once
+    } else if (sprite) {
+        sprite->gameObject().AddComponent<SpriteShadow>().m_ShadowOffset = kShadowOffset;  // placed once
     }
     AddObstacle<Obstacle>(o, d);
 }
@@ -92,24 +97,30 @@ void BuildSlide(const ObstacleDef& d, const std::string& name) {
     auto& box = o.AddComponent<BoxCollider2D>();
     box.SetSize(d.size);
     box.SetTrigger(true);
-    AddSprite(o, "Lane", "slide", d.size, "Background", 6).SetColor(Color::RGBA(196, 232, 232));
-    // Streaks along the lane.
+    Tint(AddSprite(o, "Lane", "slide", d.size, "Background", 6), Color::RGBA(196, 232, 232));
+    // Streaks along the lane, run by the controller; a table nobody sees has neither.
     const Vec2 glint{std::min(0.13f, d.size.x * 0.2f), std::min(0.5f, d.size.y * 0.25f)};
-    AddSprite(o, "Glint A", "circle", glint, "Background", 7).SetColor(kSlideGlow);
-    AddSprite(o, "Glint B", "circle", glint, "Background", 7).SetColor(kSlideGlow);
-    auto& animator = o.AddComponent<AnimationController>();
-    animator.AddState({"Flow", SlideFlowClip(d.size.y * 0.5f), 1.0f, "Speed"});
+    Tint(AddSprite(o, "Glint A", "circle", glint, "Background", 7), kSlideGlow);
+    Tint(AddSprite(o, "Glint B", "circle", glint, "Background", 7), kSlideGlow);
+    AnimationController* animator = nullptr;
+    if (Engine::Presenting()) {
+        animator = &o.AddComponent<AnimationController>();
+        animator->AddState({"Flow", SlideFlowClip(d.size.y * 0.5f), 1.0f, "Speed"});
+    }
 
-    // The multiplier on a dark badge, kept upright on a turned slide.
-    SceneObject& label = CreateObject("Multiplier", &o.transform());
-    label.transform().SetLocalEulerAngles({0, 0, -d.rotation});
-    AddSprite(label, "Badge", "rounded_rect", {0.74f, 0.36f}, "Background", 8).SetColor(Color::RGBA(8, 40, 44, 200));
-    auto& text = label.AddComponent<TextMesh>();
-    text.SetSize(0.28f);
-    text.SetBold(true);
-    text.SetColor(Color::RGBA(236, 255, 250));
-    text.SetSortingLayerName("Background");
-    text.SetSortingOrder(9);
+    // The multiplier on a dark badge, kept upright on a turned slide (where it is seen).
+    TextMesh* text = nullptr;
+    if (Engine::Presenting()) {
+        SceneObject& label = CreateObject("Multiplier", &o.transform());
+        label.transform().SetLocalEulerAngles({0, 0, -d.rotation});
+        Tint(AddSprite(label, "Badge", "rounded_rect", {0.74f, 0.36f}, "Background", 8), Color::RGBA(8, 40, 44, 200));
+        text = &label.AddComponent<TextMesh>();
+        text->SetSize(0.28f);
+        text->SetBold(true);
+        text->SetColor(Color::RGBA(236, 255, 250));
+        text->SetSortingLayerName("Background");
+        text->SetSortingOrder(9);
+    }
 
     auto& slide = AddObstacle<SlideObstacle>(o, d);
     slide._SpeedMultiplier = d.speedMultiplier;
@@ -139,14 +150,17 @@ void BuildStraightSpring(const ObstacleDef& d, const std::string& name) {
     box.SetRestitution(kSpringRestitution);
     box.SetFriction(0.05f);
     AddSprite(o, "Shadow", "rounded_rect", {d.size.x, d.size.y * 0.8f}, "Shadow", 0, kShadowOffset);
-    SpriteRenderer& sprite = AddSprite(o, "Sprite", "spring", d.size, "Default", -1);
-    auto& animator = o.AddComponent<AnimationController>();
-    animator.AddState({"Idle", nullptr});
-    animator.AddState({"Hit", SpringHitClip(FitScale(sprite, d.size), d.size.y)});
-    // A second hit while the plate still moves starts it over.
-    animator.AddTransition({"Hit", "Hit", {AnimCondition::Trigger("Hit")}});
-    animator.AddTransition({"Idle", "Hit", {AnimCondition::Trigger("Hit")}});
-    animator.AddTransition({"Hit", "Idle", {}, 1.0f});
+    // The plate's punch is drawn only: a table nobody sees has neither plate nor controller.
+    AnimationController* animator = nullptr;
+    if (SpriteRenderer* sprite = AddSprite(o, "Sprite", "spring", d.size, "Default", -1)) {
+        animator = &o.AddComponent<AnimationController>();
+        animator->AddState({"Idle", nullptr});
+        animator->AddState({"Hit", SpringHitClip(FitScale(*sprite, d.size), d.size.y)});
+        // A second hit while the plate still moves starts it over.
+        animator->AddTransition({"Hit", "Hit", {AnimCondition::Trigger("Hit")}});
+        animator->AddTransition({"Idle", "Hit", {AnimCondition::Trigger("Hit")}});
+        animator->AddTransition({"Hit", "Idle", {}, 1.0f});
+    }
     auto& spring = AddObstacle<SpeedObstalce>(o, d);
     spring._SpeedMultiplier = d.speedMultiplier;
     spring._Animator = Ref<AnimationController>(animator);
@@ -163,9 +177,9 @@ void BuildRoundSpring(const ObstacleDef& d, const std::string& name) {
     AddSprite(o, "Shadow", "shadow", {size * 1.35f, size * 1.35f}, "Shadow", 0, kShadowOffset);
     // The bumper squashes as a whole: rim, face and cap.
     SceneObject& bumper = CreateObject("Bumper", &o.transform());
-    AddSprite(bumper, "Face", "circle", {size, size}, "Default", -2).SetColor(Color::RGBA(194, 65, 45));
-    AddSprite(bumper, "Rim", "ring", {size, size}, "Default", -1).SetColor(Color::RGBA(246, 218, 138));
-    AddSprite(bumper, "Cap", "circle", {size * 0.46f, size * 0.46f}, "Default", -1).SetColor(Color::RGBA(255, 150, 110));
+    Tint(AddSprite(bumper, "Face", "circle", {size, size}, "Default", -2), Color::RGBA(194, 65, 45));
+    Tint(AddSprite(bumper, "Rim", "ring", {size, size}, "Default", -1), Color::RGBA(246, 218, 138));
+    Tint(AddSprite(bumper, "Cap", "circle", {size * 0.46f, size * 0.46f}, "Default", -1), Color::RGBA(255, 150, 110));
     auto& spring = AddObstacle<SpeedObstalce>(o, d);
     spring._SpeedMultiplier = d.speedMultiplier;
     spring.m_Spring = Ref<SceneObject>(bumper);
@@ -189,16 +203,18 @@ void BuildTeleporter(const ObstacleDef& d, const std::string& name) {
     trigger.SetRadius(std::max(0.05f, d.radius - kBallRadius));
     trigger.SetTrigger(true);
     const float size = d.radius * 2;
-    AddSprite(o, "Swirl", "teleport", {size, size}, "Background", 6);
-    o.AddComponent<AnimationController>().AddState({"Spin", SpinClip(3.0f, -360.0f)});
+    // The swirls turn only where they are drawn.
+    if (AddSprite(o, "Swirl", "teleport", {size, size}, "Background", 6))
+        o.AddComponent<AnimationController>().AddState({"Spin", SpinClip(3.0f, -360.0f)});
 
     // The exit: the same swirl in a lighter tint, turning the other way, inside a bright ring.
     SceneObject& exit = CreateObject(name + " Exit");
     exit.transform().SetPosition({d.exit, 0});
     const float exitSize = kBallRadius * 2 + 0.3f;
-    AddSprite(exit, "Swirl", "teleport", {exitSize, exitSize}, "Background", 6).SetColor(kExitTint);
-    AddSprite(exit, "Ring", "ring", {exitSize, exitSize}, "Background", 7).SetColor(kExitTint.WithAlpha(0.9f));
-    exit.AddComponent<AnimationController>().AddState({"Spin", SpinClip(3.0f, 360.0f)});
+    SpriteRenderer* exitSwirl = AddSprite(exit, "Swirl", "teleport", {exitSize, exitSize}, "Background", 6);
+    Tint(exitSwirl, kExitTint);
+    Tint(AddSprite(exit, "Ring", "ring", {exitSize, exitSize}, "Background", 7), kExitTint.WithAlpha(0.9f));
+    if (exitSwirl) exit.AddComponent<AnimationController>().AddState({"Spin", SpinClip(3.0f, 360.0f)});
 
     auto& teleporter = AddObstacle<TelePortObstacle>(o, d);
     teleporter._OutPosition = Ref<SceneObject>(exit);

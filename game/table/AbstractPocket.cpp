@@ -30,7 +30,10 @@ void AbstractPocket::Start() { currentPosition = transform().position(); }
 void AbstractPocket::Update() {
     // Written every frame, so the pocket is held on its path whatever pushes it.
     if (hasBall) return;
-    transform().SetPosition(MotionPosition(moveType, currentPosition, amplitude, frequency, Time::GameTime()));
+    // A pocket without a swing of its own is only held at its rest position.
+    const bool swings = moveType == MoveType::HORIZONTAL || moveType == MoveType::VIRTICAL;
+    transform().SetPosition(swings ? MotionPosition(moveType, currentPosition, amplitude, frequency, Time::GameTime())
+                                   : currentPosition);
 }
 
 void AbstractPocket::OnTriggerEnter2D(Collider2D& other) {

@@ -241,6 +241,8 @@ Outside::~Outside() { t_Active = m_Suspended; }
 
 Arena* Current() { return t_Active; }
 
+bool InAnyArena(const void* p) { return FindRange(p) != nullptr; }
+
 bool NewFollows() {
     static const bool follow = [] {
         Arena probe(std::size_t(1) << 20);

@@ -115,6 +115,8 @@ private:
 
 /// The calling thread's active arena, or nullptr.
 Arena* Current();
+/// Whether `p` lies in the block of any arena of the run (pooled or in use).
+bool InAnyArena(const void* p);
 /// How many times an arena was restored or left on this thread: caches keyed by a counter that
 /// a restore winds back add it to their key.
 std::uint64_t Rewinds();

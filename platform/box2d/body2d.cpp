@@ -125,8 +125,27 @@ void Body2D::Impl::RememberTransform() {
     seenRotation = WorldRotation(t);
 }
 
-void Body2D::Impl::SyncFromTransform(float dt) {
+void Body2D::Impl::SyncFromTransform(float dt, bool posesStill) {
     if (!body) return;
+    if (!posesStill) FollowTransform();
+    if (!hasTargetPosition && !hasTargetAngle) return;
+    if (!driven) {
+        savedVelocity = body->GetLinearVelocity();
+        savedAngularVelocity = body->GetAngularVelocity();
+        driven = true;
+    }
+    // The velocity that covers the distance in exactly one step; WriteBack removes the rounding.
+    const float inv = 1.0f / dt;
+    if (hasTargetPosition) body->SetLinearVelocity(inv * (physics_detail::ToB2(targetPosition) - body->GetPosition()));
+    if (hasTargetAngle) {
+        // The short way round; the target is kept in the body's unwrapped angle for WriteBack.
+        targetAngle = body->GetAngle() + std::remainder(targetAngle - body->GetAngle(), 2.0f * b2_pi);
+        body->SetAngularVelocity(inv * (targetAngle - body->GetAngle()));
+    }
+    body->SetAwake(true);
+}
+
+void Body2D::Impl::FollowTransform() {
     const Transform& t = *xform;
     const Vec3 p = WorldPosition(t);
     const Quat q = WorldRotation(t);
@@ -153,21 +172,6 @@ void Body2D::Impl::SyncFromTransform(float dt) {
         seenPosition = p;
         seenRotation = q;
     }
-    if (!hasTargetPosition && !hasTargetAngle) return;
-    if (!driven) {
-        savedVelocity = body->GetLinearVelocity();
-        savedAngularVelocity = body->GetAngularVelocity();
-        driven = true;
-    }
-    // The velocity that covers the distance in exactly one step; WriteBack removes the rounding.
-    const float inv = 1.0f / dt;
-    if (hasTargetPosition) body->SetLinearVelocity(inv * (physics_detail::ToB2(targetPosition) - body->GetPosition()));
-    if (hasTargetAngle) {
-        // The short way round; the target is kept in the body's unwrapped angle for WriteBack.
-        targetAngle = body->GetAngle() + std::remainder(targetAngle - body->GetAngle(), 2.0f * b2_pi);
-        body->SetAngularVelocity(inv * (targetAngle - body->GetAngle()));
-    }
-    body->SetAwake(true);
 }
 
 void Body2D::Impl::WriteBack() {

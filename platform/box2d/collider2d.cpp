@@ -143,6 +143,7 @@ bool Collider2D::Impl::HierarchyUnchanged() const {
 
 void Collider2D::Impl::RecordVersions() {
     seenVersions.clear();
+    seenVersions.reserve(4);  // an object and a few ancestors: one allocation, kept
     for (const SceneObject* o = &xform->gameObject(); o; o = o->Parent()) seenVersions.push_back(o->transform().version());
 }
 

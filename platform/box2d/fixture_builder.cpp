@@ -1,7 +1,6 @@
 // Collider shapes, from the object's local space to Box2D fixtures in the host body's frame.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/box2d/physics_internal.h"
 #include "platform/box2d/polygon_split.h"
@@ -44,7 +43,9 @@ void AddOutline(Shapes& out, const std::vector<b2Vec2>& points, const SceneObjec
     if (!ok) log::Error("Polygon collider is degenerate or self-intersecting, part of it is left out: ", object.name());
 }
 
-Shapes MakeShapes(const Collider2D& collider, const std::function<b2Vec2(Vec2)>& map, float radiusScale) {
+// `map` takes a point of the collider's own space into the host body's frame.
+template <class Map>
+Shapes MakeShapes(const Collider2D& collider, const Map& map, float radiusScale) {
     Shapes out;
     const SceneObject& object = collider.gameObject();
     const Vec2 offset = collider.offset();
@@ -84,6 +85,7 @@ Shapes MakeShapes(const Collider2D& collider, const std::function<b2Vec2(Vec2)>&
             break;
         }
         b2Vec2 prev = map(local[0] + offset);
+        out.edges.reserve(local.size() - 1);
         for (size_t i = 1; i < local.size(); ++i) {
             const b2Vec2 next = map(local[i] + offset);
             // A zero-length segment has no normal; the chain simply continues from the same point.
@@ -106,18 +108,20 @@ void CreateFixtures(Collider2D::Impl& c, b2Body& host, const SceneObject& hostOb
     const Transform& t = c.self.transform();
     const Vec3 scale = t.lossyScale();
     const float radiusScale = std::max(std::abs(scale.x), std::abs(scale.y));
-    std::function<b2Vec2(Vec2)> map;
+    Shapes shapes;
     if (&hostObject == &c.self.gameObject()) {
-        map = [scale](Vec2 p) { return b2Vec2(p.x * scale.x, p.y * scale.y); };
+        shapes = MakeShapes(c.self, [scale](Vec2 p) { return b2Vec2(p.x * scale.x, p.y * scale.y); }, radiusScale);
     } else {
         // On a parent's body: through the world, then into the body's frame (position + turn).
         const b2Transform xf = host.GetTransform();
-        map = [&t, xf](Vec2 p) {
-            const Vec3 w = t.TransformPoint(Vec3(p, 0.0f));
-            return b2MulT(xf, b2Vec2(w.x, w.y));
-        };
+        shapes = MakeShapes(
+            c.self,
+            [&t, xf](Vec2 p) {
+                const Vec3 w = t.TransformPoint(Vec3(p, 0.0f));
+                return b2MulT(xf, b2Vec2(w.x, w.y));
+            },
+            radiusScale);
     }
-    const Shapes shapes = MakeShapes(c.self, map, radiusScale);
 
     // Tags first and never resized afterwards: fixtures point into this vector.
     c.tags.assign(shapes.count(), FixtureTag{});

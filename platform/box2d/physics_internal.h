@@ -2,6 +2,7 @@
 // Private state of the physics backend, shared by the sources in platform/box2d/.
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,6 +92,12 @@ private:
 
 struct PhysicsWorld::Impl {
     Impl();
+    // A world is over 100 KB (Box2D's stack allocator lives inside it): the memory of the last
+    // one to go is kept for the next on the same thread, since handing a block that large back
+    // to the heap makes it sweep its small free blocks, once per solver shot. The world built in
+    // it is a new one all the same.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // Bodies and colliders check this before touching a world that may already be gone.
     std::shared_ptr<const char> life = std::make_shared<const char>('\0');
@@ -188,7 +195,11 @@ struct Body2D::Impl {
     void Destroy();
     /// After any change of its fixtures or mass settings: mass, inertia, swept circles.
     void ApplyMass();
-    void SyncFromTransform(float dt);
+    /// Before a step: follows a transform moved by game code (unless `posesStill`: no pose
+    /// anywhere changed since the last write-back), then applies the kinematic drive.
+    void SyncFromTransform(float dt, bool posesStill);
+    /// Teleports the body to its transform, or takes the transform as the drive's target.
+    void FollowTransform();
     void WriteBack();
     void RememberTransform();
 };

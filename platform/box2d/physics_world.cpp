@@ -1,11 +1,40 @@
 #include <algorithm>
+#include <utility>
 
+#include "platform/arena/arena.h"
 #include "platform/box2d/physics_internal.h"
 #include "platform/log.h"
 
 namespace lumen {
 
 using namespace physics_detail;
+
+namespace {
+struct SpareWorldMemory {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ~SpareWorldMemory() { ::operator delete(block, size); }
+};
+thread_local SpareWorldMemory t_SpareWorld;
+}  // namespace
+
+// A world made inside an arena lives and dies there: the spare block is heap memory only.
+void* PhysicsWorld::Impl::operator new(std::size_t size) {
+    if (arena::Current()) return ::operator new(size);
+    SpareWorldMemory& spare = t_SpareWorld;
+    if (spare.block && spare.size == size) return std::exchange(spare.block, nullptr);
+    return ::operator new(size);
+}
+
+void PhysicsWorld::Impl::operator delete(void* block, std::size_t size) {
+    SpareWorldMemory& spare = t_SpareWorld;
+    if (spare.block || arena::Current() || arena::InAnyArena(block)) {
+        ::operator delete(block, size);
+        return;
+    }
+    spare.block = block;
+    spare.size = size;
+}
 
 PhysicsWorld::Impl::Impl() {
     world.SetContactListener(&listener);
@@ -16,8 +45,12 @@ PhysicsWorld::Impl::Impl() {
 
 // Teleports and kinematic drives first, then collider rebuilds (they read the body poses).
 void PhysicsWorld::Impl::PreStep(float dt) {
+    // Every body's pose was seen or written by the last write-back or since (a body made or
+    // teleported records its pose); while no pose changed anywhere since then, no transform can
+    // read other than what its body saw, and only the drives are left to apply.
+    const bool posesStill = scene_detail::t_PoseChanges == posesAfterWriteBack;
     for (Body2D::Impl* b : bodies) {
-        b->SyncFromTransform(dt);
+        b->SyncFromTransform(dt, posesStill);
         if (b->body) b->stepStart = b->body->GetTransform();
     }
     // A collider's sync looks for a pose, parent or layer that changed since it last looked.
@@ -95,11 +128,21 @@ void PhysicsWorld::Impl::Forget(uint64_t id) {
 }
 
 void PhysicsWorld::Impl::Reattach(SceneObject& root) {
-    for (Collider2D* c : root.GetComponentsInChildren<Collider2D>(false)) {
-        Collider2D::Impl& ci = c->impl();
-        if (!ci.live || ci.World() != this) continue;
-        if (FindBodyFor(c->gameObject()) != ci.body) ci.Rebuild();
-    }
+    // Walked in place (a body is made for every ball and pocket of every shot): a rebuild
+    // changes fixtures, never the objects or their components.
+    root.VisitTree(false, [this](SceneObject& o) {
+        const auto& components = o.components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component& component = *components[i];
+            if (!component.IsAlive()) continue;
+            Collider2D* c = scene_detail::As<Collider2D>(component);
+            if (!c) continue;
+            Collider2D::Impl& ci = c->impl();
+            if (!ci.live || ci.World() != this) continue;
+            if (FindBodyFor(o) != ci.body) ci.Rebuild();
+        }
+        return true;
+    });
 }
 
 namespace physics_detail {

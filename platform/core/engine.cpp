@@ -187,7 +187,9 @@ Scene& Engine::Impl::CreateScene(const std::string& path) {
 
 void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     out.clear();
-    std::vector<SceneObject*> stack;
+    // Empty between calls, kept for its room; on the heap, as it outlives any arena.
+    thread_local arena::HeapVector<SceneObject*> stack;
+    stack.clear();
     for (const auto& s : scenes) {
         const auto& roots = s->roots();
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
@@ -211,6 +213,9 @@ const std::vector<Component*>& Engine::Impl::ActiveComponents() {
         toStart.clear();
         toUpdate.clear();
         toLateUpdate.clear();
+        toStart.reserve(activeCache.size());
+        toUpdate.reserve(activeCache.size());
+        toLateUpdate.reserve(activeCache.size());
         for (Component* c : activeCache) {
             if (!LifecycleAccess::Started(*c)) toStart.push_back(c);
             if (LifecycleAccess::HasUpdate(*c)) toUpdate.push_back(c);
@@ -283,7 +288,9 @@ SceneObject& CreateObject(std::string name, Transform* parent) {
         LifecycleAccess::SetParentRaw(ref, &p);
         LifecycleAccess::SetScene(ref, p.scene());
         LifecycleAccess::SetBuilding(ref, LifecycleAccess::Building(p));
-        LifecycleAccess::Children(p).push_back(std::move(obj));
+        auto& children = LifecycleAccess::Children(p);
+        if (children.empty()) children.reserve(4);
+        children.push_back(std::move(obj));
     } else {
         Scene* s = m.ActiveScene();
         LifecycleAccess::SetScene(ref, s);

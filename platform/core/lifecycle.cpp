@@ -136,6 +136,8 @@ void LifecycleAccess::AttachComponent(SceneObject& o, std::shared_ptr<Component>
     c->m_Object = &o;
     Component& ref = *c;
     detail::StructureChanged();
+    // Most objects carry a few components: room for them at once rather than growing by one.
+    if (o.m_Components.empty()) o.m_Components.reserve(4);
     o.m_Components.push_back(std::move(c));
     if (!o.IsAlive()) {
         log::Error("AddComponent on a destroyed object: ", o.name());

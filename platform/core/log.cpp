@@ -37,6 +37,8 @@ void Write(Level level, std::string_view line) {
     PlatformWrite(level, text.c_str());
 }
 
+bool Wanted() { return !t_Quiet || t_Sink; }
+
 void SetTraceEnabled(bool on) { g_Trace = on; }
 bool TraceEnabled() { return g_Trace; }
 void SetSink(Sink sink) { t_Sink = std::move(sink); }

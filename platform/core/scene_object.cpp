@@ -165,16 +165,24 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::Attach(std::shared_ptr<Component> c) { LifecycleAccess::AttachComponent(*this, std::move(c)); }
 
+namespace {
+// Parent first, children in order; false once the visitor asked to stop. Recursive, so that a
+// walk (most are over an object with no children at all) allocates nothing; trees are shallow.
+bool Visit(SceneObject& o, bool includeInactive, const std::function<bool(SceneObject&)>& visit) {
+    if (!o.IsAlive() || (!includeInactive && !o.activeSelf())) return true;
+    if (!visit(o)) return false;
+    // The children as they stand once the object itself was visited: by index and up to that
+    // count, since a visitor deeper down may add more (they wait for the next walk).
+    const auto& children = o.children();
+    const size_t count = children.size();
+    for (size_t i = 0; i < count && i < children.size(); ++i)
+        if (!Visit(*children[i], includeInactive, visit)) return false;
+    return true;
+}
+}  // namespace
+
 void SceneObject::VisitTree(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
-    // Iterative, parent first, children in order.
-    std::vector<SceneObject*> stack{const_cast<SceneObject*>(this)};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->IsAlive() || (!includeInactive && !o->m_ActiveSelf)) continue;
-        if (!visit(*o)) return;
-        for (auto it = o->m_Children.rbegin(); it != o->m_Children.rend(); ++it) stack.push_back(it->get());
-    }
+    Visit(*const_cast<SceneObject*>(this), includeInactive, visit);
 }
 
 // ---- Component ----

@@ -77,6 +77,7 @@ void AnimationController::AddState(AnimState state) {
     }
     if (m_Default.empty()) m_Default = state.name;
     m_MattersUnseen = -1;
+    // States are only ever replaced in place or appended, so an index into them stays good.
     for (AnimState& s : m_States)
         if (s.name == state.name) {
             s = std::move(state);
@@ -85,12 +86,21 @@ void AnimationController::AddState(AnimState state) {
     m_States.push_back(std::move(state));
 }
 
+int AnimationController::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < m_States.size(); ++i)
+        if (m_States[i].name == name) return int(i);
+    return -1;
+}
+
 void AnimationController::AddTransition(AnimTransition t) {
-    if ((!t.from.empty() && !Find(t.from)) || !Find(t.to)) {
+    const int from = t.from.empty() ? -1 : IndexOf(t.from);
+    const int to = IndexOf(t.to);
+    if ((!t.from.empty() && from < 0) || to < 0) {
         log::Error("AnimationController transition between unknown states: '", t.from, "' -> '", t.to, "'");
         return;
     }
     m_Transitions.push_back(std::move(t));
+    m_TransitionStates.push_back({from, to});
 }
 
 void AnimationController::SetDefaultState(std::string_view name) {
@@ -123,23 +133,24 @@ void AnimationController::SetEventHandler(std::string_view name, std::function<v
 }
 
 const AnimState* AnimationController::Find(std::string_view name) const {
-    for (const AnimState& s : m_States)
-        if (s.name == name) return &s;
-    return nullptr;
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : &m_States[size_t(i)];
 }
 
-void AnimationController::Enter(const std::string& state) {
-    m_Current = state;
+void AnimationController::Enter(int state) {
+    m_CurrentIndex = state;
+    m_Current = m_States[size_t(state)].name;
     m_Time = 0;
     m_FreshState = true;
 }
 
 void AnimationController::Play(std::string_view state) {
-    if (!Find(state)) {
+    const int i = IndexOf(state);
+    if (i < 0) {
         log::Error("AnimationController has no state ", state);
         return;
     }
-    Enter(std::string(state));
+    Enter(i);
 }
 
 void AnimationController::Rebind() {
@@ -166,7 +177,7 @@ void AnimationController::Rebind() {
         }
     }
     for (auto& [name, set] : m_Triggers) set = false;
-    if (!m_Default.empty()) Enter(m_Default);
+    if (const int i = IndexOf(m_Default); i >= 0) Enter(i);
 }
 
 SceneObject* AnimationController::Resolve(const std::string& path) const {
@@ -265,11 +276,14 @@ void AnimationController::ApplyPose(const std::shared_ptr<const AnimationClip>& 
 }
 
 void AnimationController::FireEvents(const AnimationClip& clip, float from, float to) {
+    auto isDue = [&](const AnimEvent& e) { return (e.time > from || (m_FreshState && e.time == from)) && e.time <= to; };
+    // Most frames of a clip fall between its events.
+    if (std::none_of(clip.events.begin(), clip.events.end(), isDue)) return;
     std::vector<const AnimEvent*> due;
     for (const AnimEvent& e : clip.events)
-        if ((e.time > from || (m_FreshState && e.time == from)) && e.time <= to) due.push_back(&e);
+        if (isDue(e)) due.push_back(&e);
     std::stable_sort(due.begin(), due.end(), [](const AnimEvent* a, const AnimEvent* b) { return a->time < b->time; });
-    const std::string state = m_Current;
+    const int state = m_CurrentIndex;
     for (const AnimEvent* e : due) {
         auto it = m_Handlers.find(e->name);
         if (it == m_Handlers.end() || !it->second) {
@@ -279,12 +293,12 @@ void AnimationController::FireEvents(const AnimationClip& clip, float from, floa
         // The handler may move the controller to another state or destroy its object.
         std::function<void()> handler = it->second;
         dispatch::Guarded("animation event", handler);
-        if (!IsAlive() || m_Current != state) return;
+        if (!IsAlive() || m_CurrentIndex != state) return;
     }
 }
 
 bool AnimationController::TryTransition() {
-    const AnimState* current = Find(m_Current);
+    const AnimState* current = CurrentState();
     const float duration = current && current->clip ? current->clip->Duration() : 0.0f;
     auto holds = [&](const AnimTransition& t) {
         for (const AnimCondition& c : t.conditions) {
@@ -299,14 +313,16 @@ bool AnimationController::TryTransition() {
         return !t.exitTime || m_Time >= *t.exitTime * duration;
     };
     for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimTransition& t : m_Transitions) {
-            const bool any = t.from.empty();
+        for (size_t i = 0; i < m_Transitions.size(); ++i) {
+            const AnimTransition& t = m_Transitions[i];
+            const auto [from, to] = m_TransitionStates[i];
+            const bool any = from < 0;
             if ((pass == 0) != any) continue;
-            if (any ? t.to == m_Current : t.from != m_Current) continue;
+            if (any ? to == m_CurrentIndex : from != m_CurrentIndex) continue;
             if (!holds(t)) continue;
             for (const AnimCondition& c : t.conditions)
                 if (c.kind == AnimCondition::Kind::Trigger) m_Triggers[c.parameter] = false;
-            Enter(t.to);
+            Enter(to);
             return true;
         }
     }
@@ -339,7 +355,7 @@ void AnimationController::Advance(float dt) {
         Rebind();
     }
     TryTransition();
-    const AnimState* state = Find(m_Current);
+    const AnimState* state = CurrentState();
     if (!state) return;
     float speed = state->speed;
     if (!state->speedParameter.empty()) speed *= GetFloat(state->speedParameter);
@@ -353,10 +369,10 @@ void AnimationController::Advance(float dt) {
     const float duration = clip->Duration();
     if (clip->loop && duration > 0) {
         ApplyPose(clip, std::fmod(m_Time, duration));
-        const std::string entered = m_Current;
+        const int entered = m_CurrentIndex;
         int pass = int(std::floor(from / duration));
         const int last = std::min(int(std::floor(m_Time / duration)), pass + kMaxLoopPassesPerFrame);
-        for (; pass <= last && IsAlive() && m_Current == entered; ++pass) {
+        for (; pass <= last && IsAlive() && m_CurrentIndex == entered; ++pass) {
             // In later passes the window starts below 0, so events at 0 fire after each wrap.
             const float base = float(pass) * duration;
             FireEvents(*clip, from - base, std::min(m_Time - base, duration));

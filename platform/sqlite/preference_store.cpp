@@ -351,6 +351,10 @@ struct PreferenceStore::Impl {
     Stmt entries;
     // The statements are shared, so two threads must not run them at the same time.
     std::mutex mutex;
+    // An in-memory store nothing was written to since it was opened or emptied: it holds no key,
+    // so reads answer without SQLite and emptying it again is nothing to do (a solver runs a
+    // shot per engine on one such store, and most shots never write).
+    bool knownEmpty = false;
 
     void Open();
     void Prepare();
@@ -358,7 +362,8 @@ struct PreferenceStore::Impl {
     std::optional<Value> Read(std::string_view key);
     template <class B>
     void Write(std::string_view key, int kind, B&& bindValue);
-    void Run(sqlite3_stmt* stmt, std::string_view key, const char* what);
+    /// True when the statement ran to its end.
+    bool Run(sqlite3_stmt* stmt, std::string_view key, const char* what);
 };
 
 void PreferenceStore::Impl::Open() {
@@ -433,7 +438,7 @@ void PreferenceStore::Impl::Prepare() {
 
 std::optional<Value> PreferenceStore::Impl::Read(std::string_view key) {
     std::lock_guard lock(mutex);
-    if (!Usable()) return std::nullopt;
+    if (!Usable() || knownEmpty) return std::nullopt;
     StatementUse use(get.get());
     use.BindText(1, key);
     if (use.Step() != SQLITE_ROW) return std::nullopt;
@@ -444,6 +449,7 @@ template <class B>
 void PreferenceStore::Impl::Write(std::string_view key, int kind, B&& bindValue) {
     std::lock_guard lock(mutex);
     if (!Usable()) return;
+    knownEmpty = false;
     StatementUse use(set.get());
     use.BindText(1, key);
     use.BindInt(2, kind);
@@ -454,21 +460,24 @@ void PreferenceStore::Impl::Write(std::string_view key, int kind, B&& bindValue)
     }
 }
 
-void PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
     std::lock_guard lock(mutex);
-    if (!Usable()) return;
+    if (!Usable()) return false;
     StatementUse use(stmt);
     if (sqlite3_bind_parameter_count(stmt) > 0) use.BindText(1, key);
     if (use.Step() != SQLITE_DONE) {
         log::Error("Preference store ", file.string(), " cannot ", what, key, " (",
                    sqlite3_errmsg(db.get()), ")");
+        return false;
     }
+    return true;
 }
 
 PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique<Impl>()) {
     m_Impl->file = file;
     m_Impl->Open();
     m_Impl->Prepare();
+    m_Impl->knownEmpty = file == kInMemory && m_Impl->Usable();
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
@@ -494,7 +503,7 @@ PreferenceStore::~PreferenceStore() = default;
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(m_Impl->mutex);
-    if (!m_Impl->Usable()) return false;
+    if (!m_Impl->Usable() || m_Impl->knownEmpty) return false;
     StatementUse use(m_Impl->get.get());
     use.BindText(1, key);
     return use.Step() == SQLITE_ROW;
@@ -505,7 +514,15 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
-    m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key");
+    {
+        std::lock_guard lock(m_Impl->mutex);
+        if (m_Impl->knownEmpty) return;
+    }
+    const bool emptied = m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key");
+    if (emptied && m_Impl->file == kInMemory) {
+        std::lock_guard lock(m_Impl->mutex);
+        m_Impl->knownEmpty = true;
+    }
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
