@@ -90,18 +90,18 @@ PcmSound::~PcmSound() { SDL_free(m_Buffer); }
 
 std::unique_ptr<PcmSound> PcmSound::Load(const std::string& path, std::string& error) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 bytes = 0;
-    if (file == nullptr || SDL_LoadWAV_RW(file, 1, &spec, &wav, &bytes) == nullptr) {
+    if (file == nullptr || SDL_LoadWAV_RW(file, 1, &wavFormat, &wav, &bytes) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    const int channels = MixerChannels(spec.channels);
-    if (!IsMixerFormat(spec.format, spec.channels, spec.freq)) {
+    const int channels = MixerChannels(wavFormat.channels);
+    if (!IsMixerFormat(wavFormat.format, wavFormat.channels, wavFormat.freq)) {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                              static_cast<Uint8>(channels), kDeviceRate) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                              AUDIO_S16SYS, static_cast<Uint8>(channels), kDeviceRate) < 0) {
             error = SDL_GetError();
             SDL_FreeWAV(wav);
             return nullptr;
