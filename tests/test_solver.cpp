@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
+#include "content/sim/release_replay.h"
 #include "content/sim/sweep.h"
+#include "platform/arena/arena.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -282,4 +285,38 @@ TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
             decided += f.outcome != solver::Outcome::Undecided;
         }
     EXPECT_GT(decided, 0);
+}
+
+// With no arena to be had (every range of the run taken), a sweep asked to reuse tables plays
+// every shot fresh and gives the same answers, instead of stopping the program.
+TEST(SolverTest, ASweepWithNoArenaLeftPlaysEveryShotFresh) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(
+        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
+            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
+                        {"x": -3.2, "y": 5.1}]})",
+        "moving.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    solver::SweepOptions options;
+    options.step = 60.0f;
+    options.threads = 1;
+    options.keepShots = true;
+    options.reuse = false;
+    const auto fresh = solver::Sweep(*parsed.level, options);
+    ASSERT_TRUE(solver::ReleaseReplay::Available());  // its probes take their ranges first
+    std::vector<std::unique_ptr<arena::Arena>> taken;
+    try {
+        for (;;) taken.push_back(std::make_unique<arena::Arena>());  // the pooled ones too
+    } catch (const std::bad_alloc&) {
+    }
+    ASSERT_FALSE(taken.empty());
+    options.reuse = true;
+    const auto kept = solver::Sweep(*parsed.level, options);
+    EXPECT_EQ(kept.reusedShots, 0u);
+    ASSERT_EQ(kept.shotResults.size(), fresh.shotResults.size());
+    for (size_t r = 0; r < kept.shotResults.size(); ++r)
+        for (size_t a = 0; a < kept.shotResults[r].size(); ++a) {
+            EXPECT_EQ(kept.shotResults[r][a].outcome, fresh.shotResults[r][a].outcome);
+            EXPECT_EQ(kept.shotResults[r][a].frames, fresh.shotResults[r][a].frames);
+        }
 }

@@ -1,6 +1,7 @@
 #include "content/sim/release_replay.h"
 
 #include <charconv>
+#include <new>
 
 #include "content/sim/shot_run.h"
 #include "platform/arena/arena.h"
@@ -80,7 +81,15 @@ bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long f
     if (!m_Clean) return false;
     if (!m_Kept) {
         const arena::Outside outside;
-        m_Kept = std::make_unique<Kept>();
+        try {
+            m_Kept = std::make_unique<Kept>();
+        } catch (const std::bad_alloc&) {
+            // No arena to be had (the run's ranges are all taken, or no memory for the block):
+            // this worker's shots play in fresh engines.
+            m_Clean = false;
+            log::Error("Solver: no memory arena for a kept table; shots play fresh");
+            return false;
+        }
     }
     Kept& k = *m_Kept;
     Prefs();  // this thread's store, made outside the arena if it is new
