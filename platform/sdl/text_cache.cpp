@@ -6,6 +6,8 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/sdl/utf8.h"
 
 namespace lumen::sdl {
 
@@ -35,8 +37,10 @@ SDL_Rect InkOf(const SDL_Surface* s) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+const char* FontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+
 std::filesystem::path FindFont(bool bold) {
-    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    const char* file = FontFile(bold);
     std::vector<std::filesystem::path> dirs;
     if (Engine* e = Engine::CurrentOrNull()) dirs.push_back(e->options().assetsDir / "fonts");
     dirs.push_back(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts");
@@ -48,51 +52,30 @@ std::filesystem::path FindFont(bool bold) {
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : m_Renderer(renderer) {
-    m_Initialised = TTF_Init() == 0;
-    if (!m_Initialised) log::Error("Text rendering unavailable: ", TTF_GetError());
-}
+TextCache::TextCache(SDL_Renderer* renderer) : m_Renderer(renderer) {}
 
 TextCache::~TextCache() {
     for (auto& [key, slot] : m_Texts)
         if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
-    for (Face& face : m_Faces)
-        if (face.font) TTF_CloseFont(face.font);
-    if (m_Initialised) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int sizePx, bool bold) {
-    if (!m_Initialised) return nullptr;
-    Face& face = m_Faces[bold ? 1 : 0];
-    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    if (!face.font) {
-        if (face.failed) return nullptr;
+const FontFace* TextCache::Face(bool bold) {
+    Style& style = m_Styles[bold ? 1 : 0];
+    if (!style.tried) {
+        // Only a style some text asks for is opened: a screen without bold text never maps it.
+        style.tried = true;
         const std::filesystem::path path = FindFont(bold);
-        if (!path.empty())
-            if (SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb")) face.font = TTF_OpenFontRW(rw, 1, sizePx);
-        if (!face.font) {
-            log::Error("Cannot load font ", name, ": ", TTF_GetError());
-            face.failed = true;
-            return nullptr;
-        }
-        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
-        face.size = sizePx;
+        if (path.empty())
+            log::Error("Cannot load font ", FontFile(bold), ": not among the game's fonts nor the system's");
+        else
+            style.face = FontFace::Open(path);  // logs why not
     }
-    if (face.size != sizePx) {
-        // The very glyphs a font opened at this size would give; its glyph cache starts over.
-        if (TTF_SetFontSize(face.font, sizePx) != 0) {
-            log::Error("Cannot set font ", name, " to size ", sizePx, ": ", TTF_GetError());
-            face.size = 0;
-            return nullptr;
-        }
-        face.size = sizePx;
-    }
-    return face.font;
+    return style.face.get();
 }
 
 int TextCache::LineSkip(int sizePx, bool bold) {
-    TTF_Font* font = Font(sizePx, bold);
-    return font ? TTF_FontLineSkip(font) : sizePx;
+    const FontFace* face = Face(bold);
+    return face ? face->MetricsAt(sizePx).lineSkip : sizePx;
 }
 
 Vec2 TextCache::Measure(std::string_view utf8, int sizePx, bool bold) {
@@ -100,22 +83,21 @@ Vec2 TextCache::Measure(std::string_view utf8, int sizePx, bool bold) {
     std::string key = std::to_string(sizePx) + (bold ? "b|" : "r|");
     key += utf8;
     if (auto it = m_Measures.find(key); it != m_Measures.end()) return it->second;
-    TTF_Font* font = Font(sizePx, bold);
-    if (!font) return {0, float(sizePx)};  // not kept: nothing was measured
-    Vec2 size{0, float(TTF_FontHeight(font))};
+    const FontFace* face = Face(bold);
+    if (!face) return {0, float(sizePx)};  // not kept: nothing was measured
+    const FontFace::Metrics metrics = face->MetricsAt(sizePx);
+    Vec2 size{0, float(metrics.height)};
     if (!utf8.empty()) {
         int lines = 0, widest = 0;
         size_t start = 0;
         while (start <= utf8.size()) {
             size_t end = utf8.find('\n', start);
             if (end == std::string_view::npos) end = utf8.size();
-            std::string line(utf8.substr(start, end - start));
-            int w = 0, h = 0;
-            if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+            widest = std::max(widest, face->MeasureLine(DecodeUtf8(utf8.substr(start, end - start)), sizePx).width);
             ++lines;
             start = end + 1;
         }
-        size = {float(widest), float(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font))};
+        size = {float(widest), float(metrics.height + (lines - 1) * metrics.lineSkip)};
     }
     if (m_Measures.size() >= kMaxTexts) m_Measures.clear();
     m_Measures.emplace(std::move(key), size);
@@ -141,30 +123,24 @@ TextCache::Entry TextCache::GetWrapped(std::string_view utf8, int sizePx, bool b
 }
 
 bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap) {
-    TTF_Font* font = Font(sizePx, bold);
-    if (!font) return true;
+    const FontFace* face = Face(bold);
+    if (!face) return true;
     // Every word must fit a line on its own, or the wrap would break it between letters.
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of(" \n", start);
         if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            int w = 0, h = 0;
-            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 && w > boxW) return false;
-        }
+        if (end > start && face->MeasureLine(DecodeUtf8(std::string_view(text).substr(start, end - start)), sizePx).width > boxW)
+            return false;
         start = end + 1;
     }
     if (!wrap) {
         const Vec2 size = Measure(text, sizePx, bold);
         return size.x <= float(boxW) && size.y <= float(boxH);
     }
-    // The layout alone decides: an 8-bit rendering has the size of the blended one at a
-    // quarter of its bytes.
-    SDL_Surface* surface = TTF_RenderUTF8_Solid_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(boxW));
-    if (!surface) return true;
-    const bool fits = surface->w <= boxW && surface->h <= boxH;
-    SDL_FreeSurface(surface);
-    return fits;
+    // The layout alone decides; nothing is drawn.
+    const TextLayout layout = LayOutText(*face, text, sizePx, 0, boxW);
+    return layout.width <= boxW && layout.height <= boxH;
 }
 
 int TextCache::FitSize(std::string_view utf8, int maxPx, int minPx, bool bold, int boxW, int boxH, bool wrap) {
@@ -198,24 +174,14 @@ int TextCache::FitSize(std::string_view utf8, int maxPx, int minPx, bool bold, i
 
 std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth,
                                                   bool whole) {
-    TTF_Font* font = Font(sizePx, bold);
-    if (!font) return std::nullopt;
-    const std::string text(utf8);
+    const FontFace* face = Face(bold);
+    if (!face) return std::nullopt;
     // Rendered white: the colour is applied as a texture modulation, so one texture serves
     // every colour and every step of a fade.
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = nullptr;
-    if (wrapWidth >= 0) {
-        TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                      : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth));
-    } else {
-        surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    }
-    if (!surface) {
-        log::Error("Cannot render text: ", TTF_GetError());
-        return std::nullopt;
-    }
+    const TextLayout layout = LayOutText(*face, utf8, sizePx, align, wrapWidth);
+    if (layout.width <= 0 || layout.height <= 0) return Entry{};  // takes no room: nothing to draw
+    SDL_Surface* surface = RenderText(*face, layout);
+    if (!surface) return std::nullopt;  // logged
     Entry entry;
     entry.width = surface->w;
     entry.height = surface->h;

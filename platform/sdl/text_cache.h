@@ -1,16 +1,17 @@
 #pragma once
-// Fonts and rendered text textures for one renderer. One font per style, set to each size as it
-// is asked for; texts, their sizes and fitted sizes are remembered.
+// Fonts and rendered text textures for one renderer. One face per style serves every size and
+// is opened when first needed; texts, their sizes and fitted sizes are remembered.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/math.h"
+#include "platform/sdl/font_face.h"
 
 namespace lumen::sdl {
 
@@ -34,7 +35,8 @@ public:
     /// software renderer stretches an image by its own size, so a text it draws scaled must be
     /// the whole image to land on the pixels it always did. Once asked whole, it stays whole.
     Entry Get(std::string_view utf8, int sizePx, bool bold, int align, bool whole = false);
-    /// The text broken into lines no wider than wrapWidth pixels (SDL_ttf's own line breaking).
+    /// The text broken into lines no wider than wrapWidth pixels: after a space, or between two
+    /// letters of a word too long for a line, and at every '\n' (see LayOutText).
     Entry GetWrapped(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole = false);
     /// The largest size from minPx to maxPx at which the text fits a box of boxW x boxH pixels:
     /// wrapped at boxW (when wrap) with no word wider than the box, or line by line. minPx when
@@ -46,23 +48,21 @@ public:
     int LineSkip(int sizePx, bool bold);
 
 private:
-    /// The font of that style set to sizePx, or nullptr when it cannot be loaded. The pointer
-    /// is only good until the next call: the same font is resized for every size.
-    TTF_Font* Font(int sizePx, bool bold);
+    /// The face of that style, opened on first use; nullptr (logged once) when it cannot be.
+    const FontFace* Face(bool bold);
     Entry Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
     /// The text rendered into a new entry; nullopt (logged) when it could not be.
     std::optional<Entry> Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
     bool Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap);
 
     SDL_Renderer* m_Renderer;
-    // A face of its own per size would keep its own tables and glyphs: a label fitted to its
-    // box tries several sizes, and a menu shows tens of sizes.
-    struct Face {
-        TTF_Font* font = nullptr;
-        int size = 0;  // what it is set to now (0: to be set)
-        bool failed = false;
+    // A label fitted to its box tries several sizes and a menu shows tens of them: one face
+    // scales to each, with nothing kept per size.
+    struct Style {
+        std::unique_ptr<FontFace> face;
+        bool tried = false;
     };
-    Face m_Faces[2];  // regular, bold
+    Style m_Styles[2];  // regular, bold
     struct TextSlot {
         Entry entry;
         std::list<std::string>::iterator lru;
@@ -73,7 +73,6 @@ private:
     size_t m_TextBytes = 0;
     std::unordered_map<std::string, int> m_Fits;  // fitted size per text and box
     std::unordered_map<std::string, Vec2> m_Measures;  // per text, size and style
-    bool m_Initialised = false;
 };
 
 }  // namespace lumen::sdl
