@@ -36,6 +36,20 @@ namespace {
 constexpr off_t kMaxFontBytes = 64 << 20;
 
 int BigEndian16(const unsigned char* p) { return p[0] << 8 | p[1]; }
+uint32_t BigEndian32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The rasteriser trusts the file: a font cut short (a copy that stopped half way) would send it
+// reading past the end. Every table the file lists must lie inside it.
+bool TablesInside(const unsigned char* data, size_t size) {
+    const size_t tables = size_t(BigEndian16(data + 4));
+    if (tables == 0 || 12 + tables * 16 > size) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = data + 12 + i * 16;
+        const uint64_t offset = BigEndian32(record + 8), length = BigEndian32(record + 12);
+        if (offset + length > size) return false;
+    }
+    return true;
+}
 
 // Positions are kept in 64ths of a pixel, as the layout the game always had rounded them.
 int64_t FloorPixels(int64_t v) { return v >> 6; }
@@ -144,9 +158,12 @@ std::unique_ptr<FontFace> FontFace::Open(const std::filesystem::path& file) {
         impl->data = impl->copy.data();
     }
     ::close(fd);
-    const int offset = stbtt_GetFontOffsetForIndex(impl->data, 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data, offset) || impl->info.head <= 0 ||
-        size_t(impl->info.head) + 20 > impl->size || impl->info.hhea <= 0 || size_t(impl->info.hhea) + 10 > impl->size) {
+    // One font per file (no collections), its tables inside the file, those the game reads there.
+    const bool font = stbtt_GetFontOffsetForIndex(impl->data, 0) == 0 && TablesInside(impl->data, impl->size) &&
+                      stbtt_InitFont(&impl->info, impl->data, 0) && impl->info.head > 0 &&
+                      size_t(impl->info.head) + 20 <= impl->size && impl->info.hhea > 0 &&
+                      size_t(impl->info.hhea) + 10 <= impl->size;
+    if (!font) {
         log::Error("Cannot load font ", name, ": not a TrueType font");
         return nullptr;
     }

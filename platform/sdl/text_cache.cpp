@@ -39,20 +39,18 @@ SDL_Rect InkOf(const SDL_Surface* s) {
 
 const char* FontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
 
-std::filesystem::path FindFont(bool bold) {
-    const char* file = FontFile(bold);
+// The game's own fonts first, then the system's copy of the same family.
+std::vector<std::filesystem::path> DefaultFontDirs() {
     std::vector<std::filesystem::path> dirs;
     if (Engine* e = Engine::CurrentOrNull()) dirs.push_back(e->options().assetsDir / "fonts");
     dirs.push_back(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts");
     dirs.push_back("/usr/share/fonts/truetype/dejavu");
-    std::error_code ec;
-    for (const auto& d : dirs)
-        if (std::filesystem::exists(d / file, ec)) return d / file;
-    return {};
+    return dirs;
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : m_Renderer(renderer) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::filesystem::path> fontDirs)
+    : m_Renderer(renderer), m_FontDirs(fontDirs.empty() ? DefaultFontDirs() : std::move(fontDirs)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, slot] : m_Texts)
@@ -64,7 +62,13 @@ const FontFace* TextCache::Face(bool bold) {
     if (!style.tried) {
         // Only a style some text asks for is opened: a screen without bold text never maps it.
         style.tried = true;
-        const std::filesystem::path path = FindFont(bold);
+        std::filesystem::path path;
+        std::error_code ec;
+        for (const auto& dir : m_FontDirs)
+            if (std::filesystem::exists(dir / FontFile(bold), ec)) {
+                path = dir / FontFile(bold);
+                break;
+            }
         if (path.empty())
             log::Error("Cannot load font ", FontFile(bold), ": not among the game's fonts nor the system's");
         else

@@ -3,12 +3,14 @@
 // is opened when first needed; texts, their sizes and fitted sizes are remembered.
 #include <SDL.h>
 
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/sdl/font_face.h"
@@ -24,7 +26,9 @@ public:
         SDL_Rect ink{};                  ///< where the texture sits in it; clear elsewhere
     };
 
-    explicit TextCache(SDL_Renderer* renderer);
+    /// Fonts come from the first of fontDirs holding them (none given: the game's assets, then
+    /// the system's fonts).
+    explicit TextCache(SDL_Renderer* renderer, std::vector<std::filesystem::path> fontDirs = {});
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -56,6 +60,7 @@ private:
     bool Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap);
 
     SDL_Renderer* m_Renderer;
+    std::vector<std::filesystem::path> m_FontDirs;
     // A label fitted to its box tries several sizes and a menu shows tens of them: one face
     // scales to each, with nothing kept per size.
     struct Style {
