@@ -570,7 +570,8 @@ SDL_Texture* RenderDevice::TextureOf(const Sprite& sprite) {
         log::Error("Cannot make the texture of sprite ", sprite.name(), ": ", SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, sprite.pixels().data(), sprite.width() * 4);
+    // Uploaded from a copy painted for it: the texture is the only image the sprite keeps.
+    sprite.WithPixels([&](const std::vector<uint8_t>& px) { SDL_UpdateTexture(tex, nullptr, px.data(), sprite.width() * 4); });
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     m_Impl->textures.emplace(sprite.id(), tex);
