@@ -59,8 +59,13 @@ public:
     /// Size in world units at scale 1.
     Vec2 worldSize() const { return pixelSize() / m_PixelsPerUnit; }
     SpriteKind kind() const { return m_Kind; }
-    /// RGBA8, row-major, top row first (made now if the sprite was deferred).
+    /// RGBA8, row-major, top row first (made now if the sprite was deferred, and kept).
     const std::vector<uint8_t>& pixels() const;
+    /// Hands the pixels to `use` for a copy made once, such as a texture upload: the kept ones
+    /// when they exist; otherwise a deferred sprite is painted afresh and the pixels are not kept,
+    /// so a sprite only ever drawn from a texture holds no second copy. Later pixels() calls
+    /// paint it again.
+    void WithPixels(const std::function<void(const std::vector<uint8_t>&)>& use) const;
     /// Colour of one pixel (x right, y down from the top-left); transparent out of range.
     Color PixelAt(int x, int y) const;
     /// Unique in the process; backends key their textures by it.
@@ -73,7 +78,8 @@ private:
     SpriteKind m_Kind;
     uint64_t m_Id;
     mutable std::once_flag m_Made;
-    mutable PixelSource m_Make;  // empty once the pixels are made
+    mutable std::mutex m_MakeLock;  // guards m_Make: pixels() lets go of it while WithPixels paints
+    mutable PixelSource m_Make;     // empty once the pixels are made
     mutable std::vector<uint8_t> m_Pixels;
 };
 

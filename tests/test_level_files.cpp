@@ -224,6 +224,38 @@ TEST(LevelFileTest, MalformedTextIsRefusedInOneShortPrintableLine) {
     EXPECT_LE(deep.error.size(), 300u);
 }
 
+// The file loader reads in pieces up to just past the limit: a file spanning several pieces reads
+// whole, one just over the limit is refused, and one far larger is refused without being read.
+TEST(LevelFileTest, TheFileLoaderReadsWholeFilesAndRefusesOnesPastTheLimit) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumen_level_read_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string full = kFull;
+    const size_t brace = full.rfind('}');
+    auto padded = [&](size_t bytes) {  // the full level, blank-padded inside its object to that size
+        std::string t = full.substr(0, brace);
+        t += std::string(bytes > full.size() ? bytes - full.size() : 0, ' ');
+        t += full.substr(brace);
+        return t;
+    };
+    struct Case {
+        size_t bytes;
+        bool reads;
+    } cases[] = {{full.size(), true}, {40 * 1024 + 7, true}, {(1u << 20), true}, {(1u << 20) + 1, false}, {(3u << 20), false}};
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / ("level_" + std::to_string(c.bytes) + ".json");
+        { std::ofstream(file, std::ios::binary) << padded(c.bytes); }
+        ASSERT_EQ(std::filesystem::file_size(file), std::max(c.bytes, full.size()));
+        const auto r = lumen::levels::LoadLevelFile(file.string());
+        EXPECT_EQ(bool(r.level), c.reads) << c.bytes << " bytes: " << r.error;
+        if (!c.reads) EXPECT_NE(r.error.find("larger than 1 MiB"), std::string::npos) << r.error;
+        else EXPECT_EQ(r.level->name, ParseLevel(full, "full.json").level->name);
+    }
+    const auto missing = lumen::levels::LoadLevelFile((dir / "none.json").string());
+    EXPECT_FALSE(missing.level);
+    EXPECT_NE(missing.error.find("cannot be read"), std::string::npos) << missing.error;
+    std::filesystem::remove_all(dir);
+}
+
 // The largest values the loader accepts still make a table the physics can play.
 TEST(LevelFileTest, TheExtremesItAcceptsPlayWithoutFault) {
     using nlohmann::json;

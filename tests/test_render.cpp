@@ -810,6 +810,41 @@ TEST(SpriteArtTest, ADeferredSpriteIsPaintedOnceOnFirstReadFromAnyThread) {
     EXPECT_NE(errors[0].find("short"), std::string::npos);
 }
 
+// A copy made once (a texture upload) paints a deferred sprite afresh without keeping the pixels;
+// once something keeps them, the copy comes from the kept pixels and nothing is painted again.
+TEST(SpriteArtTest, ACopyForUploadKeepsNoPixelsUntilSomethingReadsThem) {
+    std::atomic<int> painted{0};
+    auto sprite = Sprite::Deferred("upload", 2, 2, 100.0f, SpriteKind::Image, [&painted] {
+        ++painted;
+        return std::vector<uint8_t>(2 * 2 * 4, uint8_t(40 + painted));
+    });
+    std::vector<uint8_t> first, second;
+    sprite->WithPixels([&](const std::vector<uint8_t>& px) { first = px; });
+    sprite->WithPixels([&](const std::vector<uint8_t>& px) { second = px; });
+    EXPECT_EQ(painted, 2) << "each copy painted for it: nothing kept in between";
+    EXPECT_EQ(first, std::vector<uint8_t>(16, 41));
+    EXPECT_EQ(second, std::vector<uint8_t>(16, 42));
+
+    const uint8_t* kept = sprite->pixels().data();
+    EXPECT_EQ(painted, 3);
+    const uint8_t* handed = nullptr;
+    sprite->WithPixels([&](const std::vector<uint8_t>& px) { handed = px.data(); });
+    EXPECT_EQ(painted, 3) << "kept pixels are handed over, not painted again";
+    EXPECT_EQ(handed, kept);
+
+    // A sprite made from pixels hands those; a maker of the wrong size gives magenta, logged.
+    auto plain = Sprite::FromPixels("plain", 1, 1, {1, 2, 3, 4}, 100.0f);
+    plain->WithPixels([&](const std::vector<uint8_t>& px) { EXPECT_EQ(px, (std::vector<uint8_t>{1, 2, 3, 4})); });
+    int errors = 0;
+    log::SetSink([&](log::Level l, std::string_view) { errors += l == log::Level::Error; });
+    auto wrong = Sprite::Deferred("short", 1, 2, 100.0f, SpriteKind::Image, [] { return std::vector<uint8_t>(3, 0); });
+    wrong->WithPixels([&](const std::vector<uint8_t>& px) {
+        EXPECT_EQ(px, (std::vector<uint8_t>{255, 0, 255, 255, 255, 0, 255, 255}));
+    });
+    log::SetSink(nullptr);
+    EXPECT_EQ(errors, 1);
+}
+
 TEST(SpriteArtTest, ObjectAndSupportBallsDifferInPatternNotOnlyColour) {
     // Compare brightness only, as a player who cannot tell the hues apart would.
     auto luminance = [](const Sprite& s) {

@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/window.h"
+#include "content/screens/screen_layouts.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -100,6 +101,29 @@ TEST_F(TextFitTest, ALongTipWrapsAndShrinksInsideItsBoxAndTheScreen) {
         Destroy(label.gameObject());
         engine.Frame();
     }
+}
+
+// The ad page's spinner is painted the first time the page is drawn: its amber ring shows in the
+// middle of the dark cover and nowhere else.
+TEST_F(TextFitTest, TheAdPageDrawsItsSpinnerRing) {
+    ASSERT_TRUE(video.ready());
+    SceneObject& page = CreateObject("AdPage", &canvas->transform());
+    RectTransform::Of(page).SetAnchors({0, 0}, {1, 1});
+    RectTransform::Of(page).SetOffsets({}, {});
+    content::BuildAdPage(page);
+    engine.Frame();
+    const std::vector<uint8_t> px = video.CaptureFrame();
+    ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
+    int inRing = 0, elsewhere = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* c = &px[(size_t(y) * kW + x) * 4];
+            if (!(c[0] > 150 && c[1] > 100 && c[2] < 90 && c[0] > c[2] + 80)) continue;  // amber
+            const bool middle = std::abs(x - kW / 2) <= 112 && std::abs(y - kH / 2) <= 112;
+            (middle ? inRing : elsewhere)++;
+        }
+    EXPECT_GT(inRing, 2000) << "a ring of some 19 px over three quarters of a turn";
+    EXPECT_EQ(elsewhere, 0);
 }
 
 // Runs the game headless with a script; returns the exit code, with stdout and stderr in `out`.

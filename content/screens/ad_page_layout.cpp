@@ -14,10 +14,11 @@ using namespace kit;
 
 namespace {
 
-// A three-quarter ring with a soft edge, drawn once: the spinner's picture.
+// A three-quarter ring with a soft edge: the spinner's picture, painted when an ad first shows
+// (most sessions never show one).
 std::shared_ptr<Sprite> SpinnerSprite() {
-    static const std::shared_ptr<Sprite> sprite = [] {
-        constexpr int kSize = 160;
+    constexpr int kSize = 160;
+    static const std::shared_ptr<Sprite> sprite = Sprite::Deferred("ad_spinner", kSize, kSize, 100.0f, SpriteKind::Image, [] {
         constexpr float kOuter = 74, kInner = 56, kPi = 3.14159265f;
         std::vector<uint8_t> rgba(kSize * kSize * 4, 0);
         for (int y = 0; y < kSize; ++y)
@@ -32,8 +33,8 @@ std::shared_ptr<Sprite> SpinnerSprite() {
                 p[0] = 240, p[1] = 184, p[2] = 72;
                 p[3] = static_cast<uint8_t>(std::lround(alpha * 255));
             }
-        return Sprite::FromPixels("ad_spinner", kSize, kSize, std::move(rgba), 100.0f);
-    }();
+        return rgba;
+    });
     return sprite;
 }
 

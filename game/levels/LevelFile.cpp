@@ -505,10 +505,16 @@ LevelParse ParseLevel(const std::string& text, const std::string& file) {
 LevelParse LoadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, PrintableText(path + ": (file): cannot be read", kMaxMessageBytes)};
-    // Read one byte past the limit: enough to tell a file that is too large without reading it all.
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read in small pieces until the end or just past the limit: enough to tell a file that is
+    // too large without reading it all. (A buffer of the limit's size for every level, taken and
+    // let go at start-up, made the C library keep all later mid-sized blocks on its heap: about
+    // 2 MB more memory for the rest of the run.)
+    std::string text;
+    char piece[16 * 1024];
+    while (in && text.size() <= kMaxFileBytes) {
+        in.read(piece, static_cast<std::streamsize>(sizeof piece));
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) return {std::nullopt, PrintableText(path + ": (file): cannot be read", kMaxMessageBytes)};
     return ParseLevel(text, path);
 }

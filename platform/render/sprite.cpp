@@ -81,24 +81,50 @@ std::shared_ptr<Sprite> Sprite::Deferred(std::string name, int width, int height
     return std::make_shared<Sprite>(std::move(name), width, height, std::move(make), ppu, kind);
 }
 
+namespace {
+// A maker's pixels of the wrong size are logged and replaced by magenta of the right size.
+void CheckMade(std::vector<uint8_t>& made, const std::string& name, int width, int height) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (made.size() == bytes) return;
+    log::Error("Sprite pixels do not match its size: ", name, " ", width, "x", height);
+    made.resize(bytes);
+    for (size_t i = 0; i < bytes; i += 4) {
+        made[i] = 255;
+        made[i + 1] = 0;
+        made[i + 2] = 255;
+        made[i + 3] = 255;
+    }
+}
+}  // namespace
+
 const std::vector<uint8_t>& Sprite::pixels() const {
     std::call_once(m_Made, [this] {
-        std::vector<uint8_t> made = m_Make();
-        m_Make = nullptr;  // lets go of whatever the maker held (a base sprite, a tint)
-        const size_t bytes = size_t(m_Width) * m_Height * 4;
-        if (made.size() != bytes) {
-            log::Error("Sprite pixels do not match its size: ", m_Name, " ", m_Width, "x", m_Height);
-            made.resize(bytes);
-            for (size_t i = 0; i < bytes; i += 4) {
-                made[i] = 255;
-                made[i + 1] = 0;
-                made[i + 2] = 255;
-                made[i + 3] = 255;
-            }
+        PixelSource make;
+        {
+            std::lock_guard<std::mutex> lock(m_MakeLock);
+            make = std::move(m_Make);
+            m_Make = nullptr;  // lets go of whatever the maker held (a base sprite, a tint)
         }
+        std::vector<uint8_t> made = make ? make() : std::vector<uint8_t>{};
+        CheckMade(made, m_Name, m_Width, m_Height);
         m_Pixels = std::move(made);
     });
     return m_Pixels;
+}
+
+void Sprite::WithPixels(const std::function<void(const std::vector<uint8_t>&)>& use) const {
+    PixelSource make;
+    {
+        std::lock_guard<std::mutex> lock(m_MakeLock);
+        make = m_Make;  // empty once pixels() has made (or is making) the kept copy
+    }
+    if (!make) {
+        use(pixels());
+        return;
+    }
+    std::vector<uint8_t> made = make();
+    CheckMade(made, m_Name, m_Width, m_Height);
+    use(made);
 }
 
 Color Sprite::PixelAt(int x, int y) const {

@@ -341,7 +341,12 @@ namespace {
 // Outline of a rounded rectangle, clockwise on screen, with outward normals.
 void RoundedContour(SDL_FRect r, float radius, std::vector<Vec2>& pts, std::vector<Vec2>& normals) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-    const int steps = radius < 1.0f ? 1 : std::clamp(int(radius * 0.5f), 3, 24);
+    // Steps per corner: enough that no chord strays more than a fifth of a pixel from the arc
+    // (9 for a 50 px corner). Every step is three triangles the driver bins each frame.
+    const float maxStray = 0.2f;
+    const int steps = radius < 1.0f ? 1
+                                    : std::clamp(int(std::ceil(0.25f * kPi / std::acos(std::max(1.0f - maxStray / radius, -1.0f)))),
+                                                 2, 24);
     const Vec2 centres[4] = {{r.x + r.w - radius, r.y + r.h - radius}, {r.x + radius, r.y + r.h - radius},
                              {r.x + radius, r.y + radius}, {r.x + r.w - radius, r.y + radius}};
     pts.clear();
@@ -570,7 +575,8 @@ SDL_Texture* RenderDevice::TextureOf(const Sprite& sprite) {
         log::Error("Cannot make the texture of sprite ", sprite.name(), ": ", SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, sprite.pixels().data(), sprite.width() * 4);
+    // Uploaded from a copy painted for it: the texture is the only image the sprite keeps.
+    sprite.WithPixels([&](const std::vector<uint8_t>& px) { SDL_UpdateTexture(tex, nullptr, px.data(), sprite.width() * 4); });
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     m_Impl->textures.emplace(sprite.id(), tex);
