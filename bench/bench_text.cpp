@@ -1,9 +1,8 @@
 // Making the text images of a busy screen from nothing, as when a menu opens for the first time:
 // each label fitted to its box, then laid out and drawn into a texture for the software renderer.
 // A fresh cache every round, so nothing is remembered from the round before.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include "platform/sdl/text_cache.h"
 
@@ -25,8 +24,10 @@ const Label kScreen[] = {
     {"REMOVE ADS", 50, 25, 552, 104, true, true},
     {"RESTORE PURCHASES", 46, 23, 552, 94, true, true},
     {"RATE THE GAME", 46, 23, 552, 94, true, true},
-    {"Your star total unlocks new looks for the table. Stars are never spent.", 44, 22, 907, 96, false, true},
-    {"Drag anywhere on the table to turn the cue around the white ball. Release to strike. Sink every "
+    {"Your star total unlocks new looks for the table. Stars are never spent.", 44, 22, 907, 96,
+     false, true},
+    {"Drag anywhere on the table to turn the cue around the white ball. Release to strike. Sink "
+     "every "
      "golden ball with one shot, and keep the white and the violet balls on the table.",
      46, 23, 762, 330, false, true},
     {"Drag anywhere to aim \u00B7 release to shoot", 46, 23, 993, 96, false, true},
@@ -43,8 +44,10 @@ void BM_MakeScreenTextImages(benchmark::State& state) {
     for (auto _ : state) {
         sdl::TextCache cache(renderer);
         for (const Label& l : kScreen) {
-            const int size = cache.FitSize(l.text, l.maxPx, l.minPx, l.bold, l.boxW, l.boxH, l.wrap);
-            const auto e = l.wrap ? cache.GetWrapped(l.text, size, l.bold, 1, l.boxW) : cache.Get(l.text, size, l.bold, 1);
+            const int size =
+                cache.FitSize(l.text, l.maxPx, l.minPx, l.bold, l.boxW, l.boxH, l.wrap);
+            const auto e = l.wrap ? cache.GetWrapped(l.text, size, l.bold, 1, l.boxW)
+                                  : cache.Get(l.text, size, l.bold, 1);
             benchmark::DoNotOptimize(e.texture);
         }
     }

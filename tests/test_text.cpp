@@ -290,8 +290,8 @@ TEST_F(TextImageTest, AFittedSizeIsTheLargestWhoseImageFitsTheBox) {
         int boxW, boxH;
         bool wrap;
     } labels[] = {
-        {"Drag anywhere on the table to turn the cue around the white ball. Release to strike.", 70, 12, false, 520, 240,
-         true},
+        {"Drag anywhere on the table to turn the cue around the white ball. Release to strike.", 70, 12, false,
+         520, 240, true},
         {"Your star total unlocks new looks for the table.", 60, 10, false, 400, 100, true},
         {"Supercalifragilisticexpialidocious trick shot", 90, 8, true, 300, 400, true},  // the long word decides
         {"RESTORE PURCHASES", 80, 10, true, 330, 90, true},
@@ -423,7 +423,8 @@ TEST_F(TextLayoutTest, LinesAreAlignedAcrossTheImage) {
 
 // A font that cannot be read is logged and its texts stay blank: nothing drawn, nothing crashes.
 TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumen_fonts_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumen_fonts_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "cut");
     std::filesystem::create_directories(dir / "none");
     {
@@ -453,7 +454,8 @@ TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
         errors.clear();
         sdl::TextCache cache(renderer, {fonts});
         for (int i = 0; i < 2; ++i) {
-            const Entry plain = cache.Get("PLAY", 40, true, 1), wrapped = cache.GetWrapped("PLAY AGAIN", 40, true, 1, 90);
+            const Entry plain = cache.Get("PLAY", 40, true, 1);
+            const Entry wrapped = cache.GetWrapped("PLAY AGAIN", 40, true, 1, 90);
             EXPECT_EQ(plain.texture, nullptr);
             EXPECT_EQ(plain.width, 0);
             EXPECT_EQ(wrapped.texture, nullptr);

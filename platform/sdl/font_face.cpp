@@ -35,8 +35,12 @@ namespace {
 // Font files larger than this are not fonts the game ships.
 constexpr off_t kMaxFontBytes = 64 << 20;
 
-int BigEndian16(const unsigned char* p) { return p[0] << 8 | p[1]; }
-uint32_t BigEndian32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+int BigEndian16(const unsigned char* p) {
+    return p[0] << 8 | p[1];
+}
+uint32_t BigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // The rasteriser trusts the file: a font cut short (a copy that stopped half way) would send it
 // reading past the end. Every table the file lists must lie inside it.
@@ -52,11 +56,17 @@ bool TablesInside(const unsigned char* data, size_t size) {
 }
 
 // Positions are kept in 64ths of a pixel, as the layout the game always had rounded them.
-int64_t FloorPixels(int64_t v) { return v >> 6; }
-int64_t CeilPixels(int64_t v) { return (v + 63) >> 6; }
+int64_t FloorPixels(int64_t v) {
+    return v >> 6;
+}
+int64_t CeilPixels(int64_t v) {
+    return (v + 63) >> 6;
+}
 
 // 16.16 fixed-point helpers rounding as the font scaler the game's layout was made with did.
-int64_t DivFix(int64_t a, int64_t b) { return (a * 65536 + b / 2) / b; }
+int64_t DivFix(int64_t a, int64_t b) {
+    return (a * 65536 + b / 2) / b;
+}
 int64_t MulFix(int64_t a, int64_t b) {
     const int64_t c = (std::abs(a) * std::abs(b) + 0x8000) >> 16;
     return (a < 0) != (b < 0) ? -c : c;
@@ -142,14 +152,16 @@ std::unique_ptr<FontFace> FontFace::Open(const std::filesystem::path& file) {
         impl->data = static_cast<const unsigned char*>(map);
         impl->mapped = true;
     } else {
-        log::Error("Cannot map font ", name, " (", std::strerror(errno), "): reading it into memory");
+        log::Error("Cannot map font ", name, " (", std::strerror(errno),
+                   "): reading it into memory");
         impl->copy.resize(impl->size);
         size_t done = 0;
         while (done < impl->size) {
             const ssize_t got = ::read(fd, impl->copy.data() + done, impl->size - done);
             if (got <= 0) {
                 if (got < 0 && errno == EINTR) continue;
-                log::Error("Cannot load font ", name, ": ", got < 0 ? std::strerror(errno) : "file shorter than its size");
+                log::Error("Cannot load font ", name, ": ",
+                           got < 0 ? std::strerror(errno) : "file shorter than its size");
                 ::close(fd);
                 return nullptr;
             }
@@ -159,7 +171,8 @@ std::unique_ptr<FontFace> FontFace::Open(const std::filesystem::path& file) {
     }
     ::close(fd);
     // One font per file (no collections), its tables inside the file, those the game reads there.
-    const bool font = stbtt_GetFontOffsetForIndex(impl->data, 0) == 0 && TablesInside(impl->data, impl->size) &&
+    const bool font = stbtt_GetFontOffsetForIndex(impl->data, 0) == 0 &&
+                      TablesInside(impl->data, impl->size) &&
                       stbtt_InitFont(&impl->info, impl->data, 0) && impl->info.head > 0 &&
                       size_t(impl->info.head) + 20 <= impl->size && impl->info.hhea > 0 &&
                       size_t(impl->info.hhea) + 10 <= impl->size;
@@ -214,7 +227,8 @@ FontFace::LineExtent FontFace::MeasureLine(std::u32string_view line, int sizePx,
     return e;
 }
 
-void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX, int top) const {
+void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX,
+                        int top) const {
     if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
     const Impl& f = *m_Impl;
     const int ascent = MetricsAt(sizePx).ascent;
@@ -226,11 +240,13 @@ void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* targe
         const int w = b.width(), h = b.height();
         coverage.assign(size_t(w) * size_t(h), 0);
         stbtt_MakeGlyphBitmap(&f.info, coverage.data(), w, h, w, s, s, glyph);
-        const int64_t gx = int64_t(penX) + FloorPixels(pen) + b.x0, gy = int64_t(top) + ascent + b.y0;
+        const int64_t gx = int64_t(penX) + FloorPixels(pen) + b.x0,
+                      gy = int64_t(top) + ascent + b.y0;
         for (int row = 0; row < h; ++row) {
             const int64_t y = gy + row;
             if (y < 0 || y >= target->h) continue;
-            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * size_t(target->pitch));
+            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                                  size_t(y) * size_t(target->pitch));
             const unsigned char* src = coverage.data() + size_t(row) * size_t(w);
             for (int col = 0; col < w; ++col) {
                 const int64_t x = gx + col;

@@ -32,14 +32,15 @@ public:
     struct LineExtent {
         int width = 0, height = 0;  ///< the line's box: every glyph's ink and the pen's last place
         int penX = 0, penY = 0;     ///< where the line starts in it (right of ink left of the pen)
-        size_t fitting = 0;         ///< with a limit: how many code points from the start take no more
+        size_t fitting = 0;  ///< with a limit: how many code points from the start take no more
     };
     LineExtent MeasureLine(std::u32string_view line, int sizePx, int limit = 0) const;
 
     /// Draws the line into the alpha of an ARGB8888 surface: the line starts at (penX, top) of the
     /// surface (the top of the line, not its baseline), clipped to the surface. Where glyphs
     /// overlap the larger coverage stays.
-    void DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX, int top) const;
+    void DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX,
+                  int top) const;
 
     struct Impl;
 

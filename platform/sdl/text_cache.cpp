@@ -134,8 +134,10 @@ bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, i
     while (start < text.size()) {
         size_t end = text.find_first_of(" \n", start);
         if (end == std::string::npos) end = text.size();
-        if (end > start && face->MeasureLine(DecodeUtf8(std::string_view(text).substr(start, end - start)), sizePx).width > boxW)
-            return false;
+        if (end > start) {
+            const std::u32string word = DecodeUtf8(std::string_view(text).substr(start, end - start));
+            if (face->MeasureLine(word, sizePx).width > boxW) return false;
+        }
         start = end + 1;
     }
     if (!wrap) {

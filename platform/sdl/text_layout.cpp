@@ -15,12 +15,14 @@ namespace {
 constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
 constexpr size_t kOpen = std::u32string::npos;
 
-bool IsBreakable(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBreakable(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The lines as code point ranges. A line broken at a space keeps the spaces before the break
 // (they count in its width, as they always did); one ended by '\n' stops before it.
-std::vector<std::pair<size_t, size_t>> BreakLines(const FontFace& face, std::u32string_view text, int sizePx,
-                                                  int wrapWidth) {
+std::vector<std::pair<size_t, size_t>> BreakLines(const FontFace& face, std::u32string_view text,
+                                                  int sizePx, int wrapWidth) {
     const size_t n = text.size();
     if (wrapWidth < 0 || n == 0) return {{0, n}};
     std::vector<std::pair<size_t, size_t>> lines;
@@ -30,7 +32,9 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const FontFace& face, std::u32
         size_t end = kOpen;
         // How many code points fit; at least one, so that every line moves on.
         size_t fit = n - start;
-        if (wrapWidth > 0) fit = std::max<size_t>(1, face.MeasureLine(text.substr(start), sizePx, wrapWidth).fitting);
+        if (wrapWidth > 0)
+            fit = std::max<size_t>(1,
+                                   face.MeasureLine(text.substr(start), sizePx, wrapWidth).fitting);
         size_t count = 0, afterBreakable = kOpen;
         while (pos < n) {
             const char32_t c = text[pos++];
@@ -49,13 +53,15 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const FontFace& face, std::u32
         lines.emplace_back(start, end);
     } while (pos < n);
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].second == kOpen) lines[i].second = i + 1 < lines.size() ? lines[i + 1].first : n;
+        if (lines[i].second == kOpen)
+            lines[i].second = i + 1 < lines.size() ? lines[i + 1].first : n;
     return lines;
 }
 
 }  // namespace
 
-TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align, int wrapWidth) {
+TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align,
+                      int wrapWidth) {
     TextLayout layout;
     layout.sizePx = sizePx;
     layout.text = DecodeUtf8(utf8);
@@ -67,7 +73,8 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
 
     std::vector<FontFace::LineExtent> extents;
     extents.reserve(ranges.size());
-    int widest = 0, above = 0, below = 0;  // the widest line; the ink furthest above and below a line's box
+    int widest = 0, above = 0,
+        below = 0;  // the widest line; the ink furthest above and below a line's box
     for (const auto& [begin, end] : ranges) {
         const FontFace::LineExtent e = face.MeasureLine(text.substr(begin, end - begin), sizePx);
         widest = std::max(widest, e.width);
@@ -82,7 +89,8 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
         layout.height = extents[0].height;
     } else {
         if (wrapWidth > 0)
-            layout.width = lines <= 1 && align == 0 ? std::min(wrapWidth, extents[0].width) : wrapWidth;
+            layout.width =
+                lines <= 1 && align == 0 ? std::min(wrapWidth, extents[0].width) : wrapWidth;
         else
             layout.width = widest;
         layout.height = std::max(above + below, metrics.lineSkip) + metrics.lineSkip * (lines - 1);
@@ -90,10 +98,12 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
     for (int i = 0; i < lines; ++i) {
         const FontFace::LineExtent& e = extents[size_t(i)];
         int offset = 0;
-        if (align == 1) offset = (layout.width - e.width) / 2;
-        else if (align == 2) offset = layout.width - e.width;
-        layout.lines.push_back({ranges[size_t(i)].first, ranges[size_t(i)].second, std::max(0, offset) + e.penX,
-                                e.penY + i * metrics.lineSkip});
+        if (align == 1)
+            offset = (layout.width - e.width) / 2;
+        else if (align == 2)
+            offset = layout.width - e.width;
+        layout.lines.push_back({ranges[size_t(i)].first, ranges[size_t(i)].second,
+                                std::max(0, offset) + e.penX, e.penY + i * metrics.lineSkip});
     }
     return layout;
 }
@@ -101,10 +111,12 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
 SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout) {
     if (layout.width <= 0 || layout.height <= 0) return nullptr;
     if (int64_t(layout.width) * layout.height > kMaxImagePixels) {
-        log::Error("Cannot render text: its image would be ", layout.width, " x ", layout.height, " pixels");
+        log::Error("Cannot render text: its image would be ", layout.width, " x ", layout.height,
+                   " pixels");
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         log::Error("Cannot render text: ", SDL_GetError());
         return nullptr;

@@ -32,7 +32,8 @@ struct TextLayout {
 /// line; the image is wrapWidth wide, or as wide as a single left-aligned line that needed no
 /// break. 0: lines only at '\n', the image as wide as the widest. < 0: one line, whatever it holds.
 /// align (0 left, 1 centre, 2 right) places each line across the image's width.
-TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align, int wrapWidth);
+TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align,
+                      int wrapWidth);
 
 /// The layout's image: a new ARGB8888 surface, white with the coverage in alpha; nullptr
 /// (logged) when it cannot be made. An empty layout has no image: nullptr, nothing logged.
