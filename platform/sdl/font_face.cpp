@@ -205,12 +205,19 @@ FontFace::LineExtent FontFace::MeasureLine(std::u32string_view line, int sizePx,
     const Impl& f = *m_Impl;
     const Metrics m = MetricsAt(sizePx);
     int64_t minX = 0, maxX = 0, minY = 0, maxY = m.height, end = 0;
+    int64_t inkX0 = 0, inkY0 = 0, inkX1 = -1, inkY1 = -1;  // inclusive; none yet
     LineExtent e;
     f.Walk(line, sizePx, [&](int glyph, int64_t pen, int64_t next) {
         const GlyphBox b = f.Box(glyph, sizePx);
         const int64_t x = FloorPixels(pen) + b.x0, y = m.ascent + b.y0;
         minX = std::min(minX, x), maxX = std::max(maxX, x + b.width());
         minY = std::min(minY, y), maxY = std::max(maxY, y + b.height());
+        if (b.width() > 0) {
+            const bool first = inkX1 < inkX0;
+            inkX0 = first ? x : std::min(inkX0, x), inkY0 = first ? y : std::min(inkY0, y);
+            inkX1 = first ? x + b.width() - 1 : std::max(inkX1, x + b.width() - 1);
+            inkY1 = first ? y + b.height() - 1 : std::max(inkY1, y + b.height() - 1);
+        }
         end = next;
         if (limit > 0) {
             // What the line would take ending with this glyph: its ink or its pen, if further.
@@ -224,6 +231,7 @@ FontFace::LineExtent FontFace::MeasureLine(std::u32string_view line, int sizePx,
     e.height = int(maxY - minY);
     e.penX = int(-minX);
     e.penY = int(-minY);
+    if (inkX1 >= inkX0) e.ink = {int(inkX0), int(inkY0), int(inkX1 - inkX0 + 1), int(inkY1 - inkY0 + 1)};
     return e;
 }
 

@@ -33,6 +33,9 @@ public:
         int width = 0, height = 0;  ///< the line's box: every glyph's ink and the pen's last place
         int penX = 0, penY = 0;     ///< where the line starts in it (right of ink left of the pen)
         size_t fitting = 0;  ///< with a limit: how many code points from the start take no more
+        /// Where glyphs may cover pixels, from the pen's start at the top of the line (empty:
+        /// nowhere, as for spaces).
+        SDL_Rect ink{};
     };
     LineExtent MeasureLine(std::u32string_view line, int sizePx, int limit = 0) const;
 

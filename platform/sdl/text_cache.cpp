@@ -186,25 +186,33 @@ std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int siz
     // every colour and every step of a fade.
     const TextLayout layout = LayOutText(*face, utf8, sizePx, align, wrapWidth);
     if (layout.width <= 0 || layout.height <= 0) return Entry{};  // takes no room: nothing to draw
-    SDL_Surface* surface = RenderText(*face, layout);
-    if (!surface) return std::nullopt;  // logged
     Entry entry;
-    entry.width = surface->w;
-    entry.height = surface->h;
-    const SDL_Rect all{0, 0, surface->w, surface->h};
+    entry.width = layout.width;
+    entry.height = layout.height;
+    const SDL_Rect all{0, 0, layout.width, layout.height};
     // A laid-out text is as wide as its box and as tall as its font: most of it is clear. Only
     // the part with ink is kept, with one clear pixel around it so that a filtered stretch
     // still fades into clear at its edges; drawn at its place it gives the very same pixels.
+    // Only where glyphs may reach (and one pixel around) is drawn at all.
+    SDL_Rect drawn = all;
+    if (!whole) {
+        const SDL_Rect reach = layout.Ink();
+        if (reach.w <= 0) return entry;  // blank: nothing to draw
+        const SDL_Rect around{reach.x - 1, reach.y - 1, reach.w + 2, reach.h + 2};
+        SDL_IntersectRect(&around, &all, &drawn);
+    }
+    SDL_Surface* surface = RenderText(*face, layout, drawn);
+    if (!surface) return std::nullopt;  // logged
     entry.ink = all;
-    if (!whole && surface->format->BytesPerPixel == 4) {
-        SDL_Rect ink = InkOf(surface);
-        if (ink.w > 0) ink = {ink.x - 1, ink.y - 1, ink.w + 2, ink.h + 2};
+    if (!whole) {
+        SDL_Rect ink = InkOf(surface);  // in the drawn part
+        if (ink.w > 0) ink = {drawn.x + ink.x - 1, drawn.y + ink.y - 1, ink.w + 2, ink.h + 2};
         SDL_IntersectRect(&ink, &all, &entry.ink);
     }
     if (entry.ink.w > 0 && entry.ink.h > 0) {
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(surface->pixels) + size_t(entry.ink.y) * surface->pitch +
-                size_t(entry.ink.x) * surface->format->BytesPerPixel,
+            static_cast<Uint8*>(surface->pixels) + size_t(entry.ink.y - drawn.y) * surface->pitch +
+                size_t(entry.ink.x - drawn.x) * surface->format->BytesPerPixel,
             entry.ink.w, entry.ink.h, surface->format->BitsPerPixel, surface->pitch, surface->format->format);
         if (part) entry.texture = SDL_CreateTextureFromSurface(m_Renderer, part);
         SDL_FreeSurface(part);

@@ -102,21 +102,39 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
             offset = (layout.width - e.width) / 2;
         else if (align == 2)
             offset = layout.width - e.width;
-        layout.lines.push_back({ranges[size_t(i)].first, ranges[size_t(i)].second,
-                                std::max(0, offset) + e.penX, e.penY + i * metrics.lineSkip});
+        TextLayout::Line line{ranges[size_t(i)].first, ranges[size_t(i)].second,
+                              std::max(0, offset) + e.penX, e.penY + i * metrics.lineSkip};
+        if (e.ink.w > 0) line.ink = {line.penX + e.ink.x, line.top + e.ink.y, e.ink.w, e.ink.h};
+        layout.lines.push_back(line);
     }
     return layout;
 }
 
+SDL_Rect TextLayout::Ink() const {
+    SDL_Rect ink{};
+    for (const Line& line : lines)
+        if (line.ink.w > 0) {
+            SDL_Rect both;
+            SDL_UnionRect(&ink, &line.ink, &both);
+            ink = ink.w > 0 ? both : line.ink;
+        }
+    const SDL_Rect all{0, 0, width, height};
+    SDL_Rect inside{};
+    return SDL_IntersectRect(&ink, &all, &inside) ? inside : SDL_Rect{};
+}
+
 SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout) {
-    if (layout.width <= 0 || layout.height <= 0) return nullptr;
-    if (int64_t(layout.width) * layout.height > kMaxImagePixels) {
-        log::Error("Cannot render text: its image would be ", layout.width, " x ", layout.height,
-                   " pixels");
+    return RenderText(face, layout, {0, 0, layout.width, layout.height});
+}
+
+SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout, SDL_Rect part) {
+    if (layout.width <= 0 || layout.height <= 0 || part.w <= 0 || part.h <= 0) return nullptr;
+    if (int64_t(part.w) * part.h > kMaxImagePixels) {
+        log::Error("Cannot render text: its image would be ", part.w, " x ", part.h, " pixels");
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         log::Error("Cannot render text: ", SDL_GetError());
         return nullptr;
@@ -124,7 +142,8 @@ SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout) {
     // White everywhere, clear until a glyph covers it.
     SDL_FillRect(surface, nullptr, 0x00FFFFFFu);
     for (const TextLayout::Line& line : layout.lines)
-        face.DrawLine(layout.LineText(line), layout.sizePx, surface, line.penX, line.top);
+        face.DrawLine(layout.LineText(line), layout.sizePx, surface, line.penX - part.x,
+                      line.top - part.y);
     return surface;
 }
 

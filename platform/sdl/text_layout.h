@@ -16,6 +16,7 @@ struct TextLayout {
     struct Line {
         size_t begin = 0, end = 0;  ///< code points of `text`
         int penX = 0, top = 0;      ///< where the line starts in the image
+        SDL_Rect ink{};             ///< in the image: where its glyphs may cover pixels
     };
     std::u32string text;
     std::vector<Line> lines;
@@ -25,6 +26,8 @@ struct TextLayout {
     std::u32string_view LineText(const Line& line) const {
         return std::u32string_view(text).substr(line.begin, line.end - line.begin);
     }
+    /// Where any glyph may cover pixels, inside the image (empty: the text has no ink).
+    SDL_Rect Ink() const;
 };
 
 /// wrapWidth > 0: a line breaks after the last space (or tab) that leaves it no wider than
@@ -35,8 +38,10 @@ struct TextLayout {
 TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align,
                       int wrapWidth);
 
-/// The layout's image: a new ARGB8888 surface, white with the coverage in alpha; nullptr
-/// (logged) when it cannot be made. An empty layout has no image: nullptr, nothing logged.
+/// The layout's image, or the part of it given: a new ARGB8888 surface, white with the coverage
+/// in alpha; nullptr (logged) when it cannot be made. An empty layout or part has no image:
+/// nullptr, nothing logged.
 SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout);
+SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout, SDL_Rect part);
 
 }  // namespace lumen::sdl
