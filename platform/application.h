@@ -33,6 +33,11 @@ void SetClock(std::function<LocalDateTime()> clock);
 }  // namespace lumen::Application
 
 namespace lumen::Application {
+/// Settles the C library's allocator for a game that runs for hours: blocks of 128 KB and more
+/// are mapped on their own and given back to the system as soon as they are freed. Call it
+/// once, first thing. (Left alone, glibc raises that limit to the largest block freed so far,
+/// and every smaller block, the graphics driver's included, then stays on its heap.)
+void SettleAllocator();
 /// The platform's per-user data folder for this game (created), or "" when there is none.
 std::string DefaultDataDir();
 }  // namespace lumen::Application

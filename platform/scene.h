@@ -332,27 +332,36 @@ uint64_t StructureVersion();
 /// What ForEachActiveComponent visits (destroyed ones included: check IsAlive), without a copy.
 /// Valid until the structure changes: call nothing that may change it while walking it.
 const std::vector<Component*>& ActiveComponentList();
-/// `c` as a T, or nullptr. Whether a component's class is a T is decided once per class and
-/// thread; a scan for one type then costs a table look-up per component, not a cast.
-template <class T>
-T* As(Component& c) {
-    // Facts about classes, true for every engine: kept on the heap, never in an arena. The
-    // few classes a scan meets are answered from a small table indexed by the class's address,
-    // in front of the full record (a hash look-up per component is most of a scan).
+/// Whether a component's class is some T, decided once per class and thread. The few classes a
+/// scan meets are answered from a small table indexed by the class's address, in front of the
+/// full record (a hash look-up per component is most of a scan). Facts about classes, true for
+/// every engine: kept on the heap, never in an arena.
+struct TypeVerdicts {
     struct Verdict {
         const std::type_info* type;
         bool is;
     };
-    thread_local Verdict recent[32]{};
-    thread_local std::unordered_map<const std::type_info*, bool, std::hash<const std::type_info*>,
-                                    std::equal_to<const std::type_info*>,
-                                    arena::HeapAllocator<std::pair<const std::type_info* const, bool>>>
-        verdicts;
+    Verdict recent[32]{};
+    std::unordered_map<const std::type_info*, bool, std::hash<const std::type_info*>, std::equal_to<const std::type_info*>,
+                       arena::HeapAllocator<std::pair<const std::type_info* const, bool>>>
+        all;
+};
+/// A new table for this thread, let go when the thread ends. Every thread of the process carries
+/// its own copy of the per-thread variables, cleared when the thread starts (the graphics
+/// driver's and the sound device's threads too), so the tables live on the heap and only a
+/// pointer per class is per thread.
+TypeVerdicts* NewTypeVerdicts();
+/// `c` as a T, or nullptr. A scan for one type costs a table look-up per component, not a cast.
+template <class T>
+T* As(Component& c) {
+    thread_local TypeVerdicts* verdicts = nullptr;
+    if (!verdicts) [[unlikely]]
+        verdicts = NewTypeVerdicts();
     const std::type_info* type = &typeid(c);
-    Verdict& slot = recent[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59];
+    TypeVerdicts::Verdict& slot = verdicts->recent[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59];
     if (slot.type != type) {
-        auto it = verdicts.find(type);
-        if (it == verdicts.end()) it = verdicts.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
+        auto it = verdicts->all.find(type);
+        if (it == verdicts->all.end()) it = verdicts->all.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
         slot = {type, it->second};
     }
     if (!slot.is) return nullptr;

@@ -144,3 +144,29 @@ TEST_F(UtilsTest, SafeAreaBecomesTheLayersAnchors) {
 
 }  // namespace
 }  // namespace lumen
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+
+#include <cstdlib>
+
+#include "platform/application.h"
+
+// Once a large block has been freed, glibc on its own keeps every smaller block on its heap from
+// then on; the settled allocator still maps a block over its limit and gives it back when freed.
+TEST(AllocatorTest, ASettledAllocatorStillMapsLargeBlocksAfterALargerOneIsFreed) {
+    lumen::Application::SettleAllocator();
+    void* large = std::malloc(600 * 1024);
+    ASSERT_NE(large, nullptr);
+    std::free(large);  // left alone, glibc would now keep blocks up to 600 KB on its heap
+    const size_t mappedBefore = mallinfo2().hblks;
+    void* block = std::malloc(200 * 1024);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1) << "a 200 KB block is mapped on its own";
+    std::free(block);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "and given back when freed";
+    void* small = std::malloc(32 * 1024);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "small blocks stay on the heap";
+    std::free(small);
+}
+#endif

@@ -50,6 +50,7 @@ int DumpPrefs(const std::filesystem::path& dataDir) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    Application::SettleAllocator();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {

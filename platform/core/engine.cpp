@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <new>
 #include <algorithm>
 #include <cstdlib>
 
@@ -366,6 +367,25 @@ void DontDestroyOnLoad(SceneObject& object) {
     LifecycleAccess::Roots(keep).push_back(*it);
     list.erase(it);
     LifecycleAccess::SetScene(*root, &keep);
+}
+
+scene_detail::TypeVerdicts* scene_detail::NewTypeVerdicts() {
+    // Owned by the thread: its tables go when it ends. Made outside any arena, so a table put
+    // back to an earlier state never takes them along.
+    struct Owned {
+        arena::HeapVector<TypeVerdicts*> tables;
+        ~Owned() {
+            for (TypeVerdicts* t : tables) {
+                t->~TypeVerdicts();
+                arena::HeapFree(t);
+            }
+        }
+    };
+    thread_local Owned owned;
+    arena::Outside outside;
+    auto* t = new (arena::HeapAllocate(sizeof(TypeVerdicts))) TypeVerdicts();
+    owned.tables.push_back(t);
+    return t;
 }
 
 uint64_t scene_detail::StructureVersion() {
