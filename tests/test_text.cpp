@@ -62,6 +62,17 @@ struct TextImageTest : ::testing::Test {
     }
 };
 
+// A label fitted to a box: its text, the sizes it may take, its box, and (where pinned) the size
+// it was fitted to.
+struct FitCase {
+    const char* utf8;
+    int maxPx, minPx;
+    bool bold;
+    int boxW, boxH;
+    bool wrap;
+    int fitted = 0;
+};
+
 struct Text {
     const char* utf8;
     int size;
@@ -230,14 +241,7 @@ TEST_F(TextImageTest, TextsKeepTheSizesTheScreensWereLaidOutWith) {
     EXPECT_EQ(cache.LineSkip(36, true), 42);
     EXPECT_EQ(cache.Measure("0123", 140, false).x, 356);
     EXPECT_EQ(cache.Measure("0123", 140, false).y, 163);
-    const struct {
-        const char* utf8;
-        int maxPx, minPx;
-        bool bold;
-        int boxW, boxH;
-        bool wrap;
-        int fitted;
-    } fits[] = {
+    const FitCase fits[] = {
         {"Your star total unlocks new looks for the table. Stars are never spent.", 44, 22, false, 907, 96, true, 41},
         {"RESTORE PURCHASES", 46, 23, true, 552, 94, true, 44},
         {"SETTINGS", 50, 25, true, 252, 104, true, 45},
@@ -283,13 +287,7 @@ TEST_F(TextImageTest, TheInkRectangleHoldsEveryInkedPixelWithOneClearPixelAround
 // The size a label is fitted to is the largest whose image fits its box with no word broken
 // between letters; one size larger does not.
 TEST_F(TextImageTest, AFittedSizeIsTheLargestWhoseImageFitsTheBox) {
-    const struct {
-        const char* utf8;
-        int maxPx, minPx;
-        bool bold;
-        int boxW, boxH;
-        bool wrap;
-    } labels[] = {
+    const FitCase labels[] = {
         {"Drag anywhere on the table to turn the cue around the white ball. Release to strike.", 70, 12, false,
          520, 240, true},
         {"Your star total unlocks new looks for the table.", 60, 10, false, 400, 100, true},
