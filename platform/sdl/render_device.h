@@ -22,7 +22,10 @@ struct DrawCall {
     /// Drawn clipped to any rectangle, it gives inside it the very pixels of drawing it whole.
     /// A call that is not (SDL stretching an image clips the stretch) must be redrawn whole.
     bool clipExact = true;
-    bool operator==(const DrawCall&) const = default;
+    bool operator==(const DrawCall& o) const {  // SDL_Rect has no == of its own
+        return print == o.print && bounds.x == o.bounds.x && bounds.y == o.bounds.y && bounds.w == o.bounds.w &&
+               bounds.h == o.bounds.h && clipExact == o.clipExact;
+    }
 };
 
 /// Draws in logical screen pixels: 1080 x 1920, origin top-left, y down.
