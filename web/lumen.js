@@ -133,8 +133,9 @@
       Module.removeRunDependency('lumen-data');
     });
   }
-  // A last copy when the page goes away (the game also copies after every change).
-  window.addEventListener('pagehide', sync);
+  // Leaving the page pauses the game as hiding it does (what a paused app saves is saved) and
+  // makes a last copy; the game also copies after every frame that wrote to its store.
+  window.addEventListener('pagehide', () => { if (Module._lumen_web_page_leaving) Module._lumen_web_page_leaving(); else sync(); });
 
   // ---- loading bar
   const bar = $('bar').firstElementChild, status = $('status');

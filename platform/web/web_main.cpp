@@ -46,16 +46,22 @@ void Frame(void* arg) {
     if (g_StoreWritten.exchange(false)) web::SyncStore();
 }
 
-EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+void SetHidden(bool hidden) {
     Loop& loop = g_Loop;
-    const bool hidden = e->hidden != 0;
-    if (!loop.engine || hidden == loop.hidden) return EM_FALSE;
+    if (!loop.engine || hidden == loop.hidden) {
+        web::SyncStore();
+        return;
+    }
     loop.hidden = hidden;
     log::Info(hidden ? "Page hidden: the game pauses" : "Page shown: the game resumes");
     loop.engine->SendPause(hidden);
     // Game time goes on from where it stopped, not from the time the page was away.
     loop.last = Now();
     web::SyncStore();
+}
+
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    SetHidden(e->hidden != 0);
     return EM_FALSE;
 }
 
@@ -102,5 +108,7 @@ bool PhysicsAllocationsFollow() { return false; }
 // For the page and its tests: the game time, and whether the store could not be copied.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double lumen_web_game_time() { return lumen::Engine::CurrentOrNull() ? lumen::Time::GameTime() : -1.0; }
+// The page is being left (closed, reloaded, navigated away): paused as when hidden, and saved.
+EMSCRIPTEN_KEEPALIVE void lumen_web_page_leaving() { lumen::SetHidden(true); }
 EMSCRIPTEN_KEEPALIVE void lumen_web_storage_failed() { lumen::log::Error("Saved progress cannot be kept in this browser's storage"); }
 }
