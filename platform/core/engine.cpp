@@ -7,7 +7,7 @@
 #include "platform/arena/arena.h"
 #include "platform/core/engine_impl.h"
 #include "platform/log.h"
-#include "platform/sqlite/prefs_registry.h"
+#include "platform/core/prefs_current.h"
 
 namespace lumen {
 

@@ -1,6 +1,6 @@
 #include "platform/arena/arena.h"
 #include "platform/prefs.h"
-#include "platform/sqlite/prefs_registry.h"
+#include "platform/core/prefs_current.h"
 
 namespace lumen {
 
