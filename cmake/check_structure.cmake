@@ -1,8 +1,15 @@
-# Fails the build when a source file includes against the layers:
+# Fails the build when a source file breaks one of the code's structural rules.
+#
+# 1. Includes follow the layers:
 #   app → content → sim → game → CoreGameplay → platform (engine layer) → backends
 # Each folder lists the folders it may include from; the engine layer never includes a backend's
 # headers, and only a backend includes its library's own headers. Run by the build (see
 # CMakeLists.txt) with -DROOT=<source tree>; prints every offending line, then fails.
+#
+# 2. A per-thread value that belongs to the engine is declared as arena::EngineLocal, which
+#    registers it with the kept tables. Any other `thread_local` in the game's code must say on its
+#    line, or the line above, that it is "not engine state" (and why): a forgotten registration
+#    would let a restored kept table overwrite the value's memory.
 set(engine "platform/(core|arena|input|render|ui|shake|audio|text|[a-z_0-9]+\\.h)")
 set(backend "platform/(sdl|box2d|sqlite|sandbox|web)/")
 set(framework "CoreGameplay/")
@@ -64,6 +71,32 @@ foreach(file ${sources})
     endif()
   endforeach()
 endforeach()
+foreach(file ${sources})
+  if(file MATCHES "^platform/arena/")
+    continue()
+  endif()
+  file(READ "${ROOT}/${file}" text)
+  string(FIND "${text}" "thread_local" at)
+  if(at EQUAL -1)
+    continue()
+  endif()
+  # One list item per line (semicolons and brackets would upset CMake's lists).
+  string(REGEX REPLACE "[][;]" "," text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(previous "")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "(^|[^a-zA-Z_])thread_local[ \t]" AND NOT line MATCHES "^[ \t]*//")
+      string(TOLOWER "${line}${previous}" both)
+      if(NOT both MATCHES "not engine state")
+        message("${file}:${number}: a thread_local that is neither arena::EngineLocal nor marked \"not engine state\"")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endif()
+    set(previous "${line}")
+  endforeach()
+endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) against the layers (cmake/check_layers.cmake lists who may include what)")
+  message(FATAL_ERROR "${faults} fault(s) against the code's structure (cmake/check_structure.cmake says what each rule is)")
 endif()
