@@ -43,7 +43,7 @@ const char* FontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuS
 std::vector<std::filesystem::path> DefaultFontDirs() {
     std::vector<std::filesystem::path> dirs;
     if (Engine* e = Engine::CurrentOrNull()) dirs.push_back(e->options().assetsDir / "fonts");
-    dirs.push_back(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts");
+    dirs.push_back(DefaultAssetsDir() / "fonts");
     dirs.push_back("/usr/share/fonts/truetype/dejavu");
     return dirs;
 }
