@@ -21,7 +21,6 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
-#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/soft_shapes.h"
 #include "platform/time.h"
@@ -391,7 +390,7 @@ TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
 // for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn
 // whole inside one rectangle.
 TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
-    using sdl::DrawCall;
+    using render::DrawCall;
     const int w = 640, h = 480;
     const DrawCall felt{1, {0, 0, w, h}}, ball{2, {100, 100, 40, 40}}, far{3, {500, 380, 60, 60}};
     const DrawCall moved{2, {110, 104, 40, 40}}, wall{4, {120, 90, 80, 30}};
@@ -399,7 +398,7 @@ TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
     struct Case {
         const char* what;
         std::vector<DrawCall> shown, next;
-        std::vector<SDL_Rect> mustCover, mustMiss;
+        std::vector<PixelRect> mustCover, mustMiss;
         bool stretchedInOne = false;  // the stretched label lies inside one rectangle
     };
     const Case cases[] = {
@@ -415,29 +414,28 @@ TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
          {ball.bounds}, {stretchedFar.bounds}},
     };
     for (const Case& c : cases) {
-        const std::vector<SDL_Rect> rects = sdl::ChangedRegion(c.shown, c.next, w, h);
+        const std::vector<PixelRect> rects = render::ChangedRegion(c.shown, c.next, w, h);
         auto covered = [&](int x, int y) {
-            const SDL_Point p{x, y};
             int n = 0;
-            for (const SDL_Rect& r : rects) n += SDL_PointInRect(&p, &r) ? 1 : 0;
+            for (const PixelRect& r : rects) n += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? 1 : 0;
             return n;
         };
-        for (const SDL_Rect& r : rects) {
+        for (const PixelRect& r : rects) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << c.what << ": inside the target";
         }
         for (int y = 0; y < h; y += 2)
             for (int x = 0; x < w; x += 2) ASSERT_LE(covered(x, y), 1) << c.what << ": rectangles overlap at " << x << "," << y;
-        for (const SDL_Rect& r : c.mustCover)
+        for (const PixelRect& r : c.mustCover)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 1) << c.what << ": " << x << "," << y;
-        for (const SDL_Rect& r : c.mustMiss)
+        for (const PixelRect& r : c.mustMiss)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 0) << c.what << ": " << x << "," << y;
         if (c.stretchedInOne) {
             bool inOne = false;
-            for (const SDL_Rect& r : rects) {
-                SDL_Rect both;
-                inOne = inOne || (SDL_IntersectRect(&r, &stretched.bounds, &both) && both.w == stretched.bounds.w &&
+            for (const PixelRect& r : rects) {
+                PixelRect both;
+                inOne = inOne || (Intersect(r, stretched.bounds, both) && both.w == stretched.bounds.w &&
                                   both.h == stretched.bounds.h);
             }
             EXPECT_TRUE(inOne) << c.what << ": the stretched label lies inside one rectangle";

@@ -13,8 +13,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render2d.h"
+#include "platform/render/frame_damage.h"
 #include "platform/sandbox/sandbox.h"
-#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/render_device.h"
@@ -72,7 +72,7 @@ struct VideoSystem::Impl {
     // Software drawing: the drawing calls of the picture in `frame`, and of the next one when a
     // fingerprint just listed them. Only what changed between the two is drawn again.
     bool redrawChanges = false;
-    std::vector<sdl::DrawCall> shownCalls, nextCalls;
+    std::vector<render::DrawCall> shownCalls, nextCalls;
     bool shownCallsValid = false;
     // The frame's pixels as last read, and what was drawn since.
     std::vector<uint8_t> pixels;
@@ -214,7 +214,7 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     std::vector<SDL_Rect> changed;
     bool whole = !shownCallsValid;
     if (!whole) {
-        changed = sdl::ChangedRegion(shownCalls, nextCalls, kW, kH);
+        for (const PixelRect& r : render::ChangedRegion(shownCalls, nextCalls, kW, kH)) changed.push_back({r.x, r.y, r.w, r.h});
         long long area = 0;
         for (const SDL_Rect& r : changed) area += (long long)r.w * r.h;
         whole = double(area) > kMostOfTheScreen * kW * kH;
