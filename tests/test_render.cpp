@@ -323,14 +323,33 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     ExpectTheWholeFrames(rolling(true), rolling(false));
 }
 
+// The renderers a frame is drawn with: SDL's software one (headless, screenshots) and the
+// window's default one (a graphics card; llvmpipe on a machine without one).
+enum class Renderer { Software, Window };
+
+struct ChangedRegionsOn : testing::TestWithParam<Renderer> {
+    ~ChangedRegionsOn() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+};
+
 // A table with its screen on top, changing frame after frame in every way a game changes it:
-// drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole.
-TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
-    auto play = [](bool changesOnly) {
+// drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole,
+// on either renderer.
+TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
+    const bool window = GetParam() == Renderer::Window;
+    // The tests' environment asks for the software renderer; the window takes its default.
+    if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
+    bool accelerated = false;
+    auto play = [&](bool changesOnly) {
         Engine engine{EngineOptions{}};
         VideoOptions options;
+        options.headless = !window;
+        options.vsync = false;
         options.redrawChangedRegions = changesOnly;
         VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+        SDL_RendererInfo info{};
+        accelerated = sdl::RenderDevice::Current() &&
+                      SDL_GetRendererInfo(sdl::RenderDevice::Current()->renderer(), &info) == 0 &&
+                      !(info.flags & SDL_RENDERER_SOFTWARE);
         BuildTable();
         SceneObject& canvas = CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
@@ -383,8 +402,15 @@ TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
         }
         return frames;
     };
-    ExpectTheWholeFrames(play(true), play(false));
+    const auto quick = play(true);
+    if (window && !accelerated) GTEST_SKIP() << "no accelerated renderer here";
+    ExpectTheWholeFrames(quick, play(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ChangedRegionsOn, testing::Values(Renderer::Software, Renderer::Window),
+                         [](const testing::TestParamInfo<Renderer>& p) {
+                             return p.param == Renderer::Software ? "software" : "window";
+                         });
 
 // What must be drawn again: the calls that changed, old and new places alike, no more; nothing
 // for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn

@@ -69,8 +69,8 @@ struct VideoSystem::Impl {
     bool eventsLastFrame = false;
     long framesDrawn = 0;
 
-    // Software drawing: the drawing calls of the picture in `frame`, and of the next one when a
-    // fingerprint just listed them. Only what changed between the two is drawn again.
+    // The drawing calls of the picture in `frame`, and of the next one when a fingerprint just
+    // listed them. Only what changed between the two is drawn again.
     bool redrawChanges = false;
     std::vector<render::DrawCall> shownCalls, nextCalls;
     bool shownCallsValid = false;
@@ -107,9 +107,10 @@ bool VideoSystem::Impl::CreateTargets() {
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
     pixelsValid = false;
-    SDL_RendererInfo info{};
-    redrawChanges = options.redrawChangedRegions && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                    (info.flags & SDL_RENDERER_SOFTWARE);
+    // The frame target keeps its pixels between frames on every renderer, and drawing clipped
+    // gives inside the clip the very pixels of drawing whole (scissoring on a graphics card,
+    // clipped spans in software): each frame draws only what changed.
+    redrawChanges = options.redrawChangedRegions;
     if (options.cacheStillLayers)
         stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
