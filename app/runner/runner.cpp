@@ -108,6 +108,10 @@ int Main(int argc, char** argv) {
     options.headless = cmd.headless;
     options.fixedFrameSeconds = cmd.headless ? 1.0 / 60.0 : 0.0;
     options.dataDir = dataDir;
+    if (!cmd.assetsDir.empty()) {
+        options.assetsDir = cmd.assetsDir;
+        AudioClip::SetAssetsDir(cmd.assetsDir);
+    }
     // On the heap: where the frame loop outlives this function, the engine is handed over.
     auto owned = std::make_unique<Engine>(options);
     Engine& engine = *owned;

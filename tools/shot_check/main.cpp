@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "content/sim/aim_tips.h"
-#include "content/sim/shot_simulation.h"
-#include "content/sim/sweep.h"
+#include "sim/aim_tips.h"
+#include "sim/shot_simulation.h"
+#include "sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
 
 using namespace lumen;
