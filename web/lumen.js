@@ -154,6 +154,7 @@
     if (t > 0) {
       $('loading').style.display = 'none';
       state.ready = true;
+      state.firstFrameAt = performance.now();  // since navigation began
       return;
     }
     requestAnimationFrame(waitForFirstFrame);

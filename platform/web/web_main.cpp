@@ -31,6 +31,8 @@ struct Loop {
     Engine* engine = nullptr;
     double last = 0;
     bool hidden = false;
+    double frameSeconds = 0;  ///< spent in frames since the benchmark last asked
+    long frames = 0;
 };
 Loop g_Loop;
 
@@ -43,6 +45,10 @@ void Frame(void* arg) {
     const double dt = std::min(now - loop.last, 0.25);
     loop.last = now;
     loop.engine->Frame(dt);
+    // Each frame's own time on the page's thread, for the benchmark (lumen_web_frame_ms).
+    const double spent = Now() - now;
+    loop.frameSeconds += spent;
+    ++loop.frames;
     if (g_StoreWritten.exchange(false)) web::SyncStore();
 }
 
@@ -108,6 +114,14 @@ bool PhysicsAllocationsFollow() { return false; }
 // For the page and its tests: the game time, and whether the store could not be copied.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double lumen_web_game_time() { return lumen::Engine::CurrentOrNull() ? lumen::Time::GameTime() : -1.0; }
+// The mean time of a frame on the page's thread since the last call, in milliseconds.
+EMSCRIPTEN_KEEPALIVE double lumen_web_frame_ms() {
+    lumen::Loop& loop = lumen::g_Loop;
+    const double ms = loop.frames > 0 ? loop.frameSeconds * 1000.0 / double(loop.frames) : 0.0;
+    loop.frameSeconds = 0;
+    loop.frames = 0;
+    return ms;
+}
 // The page is being left (closed, reloaded, navigated away): paused as when hidden, and saved.
 EMSCRIPTEN_KEEPALIVE void lumen_web_page_leaving() { lumen::SetHidden(true); }
 EMSCRIPTEN_KEEPALIVE void lumen_web_storage_failed() { lumen::log::Error("Saved progress cannot be kept in this browser's storage"); }
