@@ -10,6 +10,8 @@
 //    the same profile, the store holds the progress and the setting (read with the desktop
 //    build's --dump-prefs from the page's own store file).
 // 4. A hidden tab stops game time (the game is paused) and it goes on once shown again.
+// 5. Without browser storage the game plays and says once that progress cannot be kept; without
+//    WebAssembly the page says it cannot run.
 // Screenshots of each step are left in build-web/browser-test/.
 'use strict';
 const fs = require('fs');
@@ -243,6 +245,32 @@ async function main() {
     const t3 = await gameTime(page);
     check(t3 - t2 > 0.5, `game time goes on once shown (${(t3 - t2).toFixed(3)} s in 1.5 s)`);
     check(t3 - t2 < 1.6, 'and does not jump by the time it was hidden');
+
+    // ---- 5. what a player sees where the browser lacks what the game needs
+    await browser.close();
+    browser = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-nostore-')));
+    const blocked = await browser.newPage();
+    await blocked.emulate({ viewport: kViewport });
+    // A browser that refuses storage (private modes, a blocked site): the game plays on, says so once.
+    await blocked.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+    await blocked.goto(url, { waitUntil: 'load' });
+    await blocked.waitForFunction(() => window.lumen && window.lumen.ready, { timeout: 90000 });
+    const note = await blocked.evaluate(() => { const n = document.getElementById('note'); return getComputedStyle(n).display !== 'none' ? n.textContent : ''; });
+    check(/cannot be saved/.test(note), `without storage a note says progress cannot be saved ("${note.slice(0, 60)}…")`);
+    await sleep(500);
+    check((await gameTime(blocked)) > 0.3, 'and the game runs');
+    await blocked.screenshot({ path: path.join(shots, '5-no-storage.png') });
+    await browser.close();
+    browser = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-nowasm-')));
+    const nowasm = await browser.newPage();
+    await nowasm.emulate({ viewport: kViewport });
+    // A browser without WebAssembly (older ones, or with it switched off by policy).
+    await nowasm.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await nowasm.goto(url, { waitUntil: 'load' });
+    await sleep(500);
+    const message = await nowasm.evaluate(() => { const m = document.getElementById('message'); return getComputedStyle(m).display !== 'none' ? m.textContent : ''; });
+    check(/no WebAssembly/.test(message), `without WebAssembly the page says so ("${message.slice(0, 60)}…")`);
+    await nowasm.screenshot({ path: path.join(shots, '5-no-wasm.png') });
   } finally {
     await browser.close().catch(() => {});
     server.kill();
