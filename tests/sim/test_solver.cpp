@@ -43,7 +43,7 @@ levels::LevelData Load(const fs::path& file) {
 // What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "", with
 // the game time of that line.
 std::string GameOutcome(int level, float degrees, std::string* at = nullptr, std::optional<double> release = {}) {
-    const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
+    const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(::getpid()) + "-" + std::to_string(level) + "-" +
                                                        std::to_string(static_cast<int>(degrees * 10)) + "-" +
                                                        std::to_string(static_cast<int>(release.value_or(-1) * 1000)));
     char releaseArg[64] = "";
@@ -190,7 +190,7 @@ TEST(SolverTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots
 
 // The output of `lumen-solve ARGS` on one small level written for the test.
 std::string SolveOutput(const std::string& args) {
-    const fs::path file = fs::temp_directory_path() / "lumen-solver-report.json";
+    const fs::path file = fs::temp_directory_path() / ("lumen-solver-report-" + std::to_string(::getpid()) + ".json");
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fputs(R"({"name": "Straight Shot", "table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
