@@ -11,8 +11,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON >/dev/nu
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
+echo "== sanitizer build (Release flags: the optimiser's own warnings are checked there too)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks are checked too; the only allocations let go are the graphics driver's own at exit.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
