@@ -1,7 +1,8 @@
 // What the parsers link against beyond themselves, for a build that has nothing else of the
 // game: the pointer script feeds the input queue and may log, neither of which a parse reaches;
 // the sandbox configuration makes its table of settings outside any arena and checks store
-// failure names.
+// failure names; per-thread engine values that the headers declare register with kept tables,
+// which a parse never makes.
 #include "platform/arena/arena.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -19,6 +20,7 @@ bool TraceEnabled() { return false; }
 namespace lumen::arena {
 Outside::Outside() : m_Suspended(nullptr) {}
 Outside::~Outside() = default;
+void Keep(const KeptValue&) {}
 }  // namespace lumen::arena
 
 namespace lumen::store {
