@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,20 @@ std::string DumpLine(const std::string& dump, const std::string& key) {
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// What the game printed on stderr besides its log's information lines (a sanitizer build, for
+// one, tells there how it set up the allocator).
+std::string Errors(const std::string& err) {
+    std::string out;
+    size_t from = 0;
+    while (from < err.size()) {
+        const size_t end = std::min(err.find('\n', from), err.size());
+        const std::string line = err.substr(from, end - from);
+        if (line.rfind("INFO: ", 0) != 0) out += line + "\n";
+        from = end + 1;
+    }
+    return out;
+}
+
 constexpr const char* kForever = "86400";  // far longer than any test waits: the test ends it
 
 }  // namespace
@@ -124,11 +139,12 @@ TEST(GameProcessTest, OneGamePerDataFolderAndAKillLeavesNoStaleLock) {
     const fs::path dir = FreshDir("lock");
     const fs::path data = dir / "data";
     Game first({"--headless", "--seconds", kForever, "--data-dir", data.string()}, dir, "first");
-    ASSERT_TRUE(Eventually([&] { return FolderLocked(data); })) << first.Err();
+    // Locked first, then the store made (whole, under its final name only once complete).
+    ASSERT_TRUE(Eventually([&] { return FolderLocked(data) && fs::exists(data / "prefs.sqlite3"); })) << first.Err();
 
     const Finished second = RunGame({"--headless", "--seconds", "0.1", "--data-dir", data.string()}, dir);
     EXPECT_EQ(second.code, 2);
-    EXPECT_EQ(Lines(second.err), 1u) << second.err;
+    EXPECT_EQ(Lines(Errors(second.err)), 1u) << second.err;
     EXPECT_NE(second.err.find("another game is running on the data folder " + data.string()), std::string::npos) << second.err;
 
     // Listing still works beside the running game.
@@ -206,7 +222,7 @@ TEST(GameProcessTest, DumpPrefsListsEveryRowEscaped) {
     EXPECT_EQ(DumpLine(dump.out, "TooBig"), "TooBig\t?\tkind 0, the integer 9999999999");
     EXPECT_EQ(DumpLine(dump.out, "TextFloat"), "TextFloat\t?\tkind 1, text of 1 bytes");
     EXPECT_NE(dump.err.find("4 rows could not be decoded"), std::string::npos) << dump.err;
-    EXPECT_EQ(Lines(dump.err), 1u) << dump.err;
+    EXPECT_EQ(Lines(Errors(dump.err)), 1u) << dump.err;
     const std::vector<fs::path> after{fs::directory_iterator(data), {}};
     EXPECT_EQ(after.size(), before.size()) << "nothing is made beside the store";
     fs::remove_all(dir);
@@ -243,7 +259,7 @@ TEST(GameProcessTest, BadInputIsRefusedInOneEscapedLine) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Finished r = RunGame(args, dir);
         EXPECT_EQ(r.code, 2) << c.what << ": " << r.err;
-        EXPECT_EQ(Lines(r.err), 1u) << c.what << ": " << r.err;
+        EXPECT_EQ(Lines(Errors(r.err)), 1u) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << c.what << ": " << r.err;
     }
     // The last moment of a run is still in it.
