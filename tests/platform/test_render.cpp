@@ -338,6 +338,11 @@ struct ChangedRegionsOn : testing::TestWithParam<Renderer> {
 // on either renderer.
 TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
     const bool window = GetParam() == Renderer::Window;
+#ifdef LUMEN_SANITIZED_BUILD
+    // The accelerated driver's compiled shaders keep memory that the leak checker cannot place in
+    // any library (so no suppression can name it); the optimised build checks this renderer.
+    if (window) GTEST_SKIP() << "the accelerated driver runs in the optimised build only";
+#endif
     // The tests' environment asks for the software renderer; the window takes its default.
     if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
     bool accelerated = false;
