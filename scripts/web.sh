@@ -27,7 +27,7 @@ export NODE_PATH=/usr/share/nodejs
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 
 # --- packages ----------------------------------------------------------------------------------
-packages=(emscripten cmake dpkg-dev tcl ccache python3 nlohmann-json3-dev libstb-dev fonts-dejavu-core
+packages=(emscripten cmake dpkg-dev tcl ccache python3 nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core
           chromium nodejs)
 missing=()
 for p in "${packages[@]}"; do
@@ -135,12 +135,12 @@ build_sqlite() {
 # Header-only libraries are copied (the host's /usr/include must never reach emcc).
 build_headers() {
   local prefix="$deps/headers"
-  if [ ! -f "$prefix/.built" ]; then
+  local names=(nlohmann stb CLI)
+  if [ "$(cat "$prefix/.built" 2>/dev/null)" != "${names[*]}" ]; then
     rm -rf "$prefix"
     mkdir -p "$prefix/include"
-    cp -r /usr/include/nlohmann "$prefix/include/"
-    cp -r /usr/include/stb "$prefix/include/"
-    touch "$prefix/.built"
+    for n in "${names[@]}"; do cp -r /usr/include/"$n" "$prefix/include/"; done
+    echo "${names[*]}" >"$prefix/.built"
   fi
   echo "$prefix"
 }
