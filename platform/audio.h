@@ -37,6 +37,12 @@ public:
     static std::string AssetsDir();
     /// Changes the folder for later loads (already loaded clips stay cached by their full path).
     static void SetAssetsDir(std::string dir);
+    /// Where the sound files come after the game has started (a browser page fetches them after
+    /// its first frame): a clip whose file is not there yet is made anyway, silent and 0 s long,
+    /// and opened by audio::FilesArrived(). Off by default: a missing file is an error at once.
+    static void SetMissingFilesArriveLater(bool later);
+    /// True while Load() waits for this clip's file (see SetMissingFilesArriveLater).
+    bool waiting() const { return m_Waiting; }
 
     /// Made by Load() only (the key is private).
     AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds, Mode mode);
@@ -56,6 +62,7 @@ private:
     detail::PcmSound* Decoded();  // the mixer's copy, made on first use; nullptr while silent
     detail::PcmStream* Stream();  // the mixer's reader of the file, opened on first use; likewise
     void ReleaseDeviceCopies();
+    void OpenArrived();  // reads the header of a waiting clip's file, now there (or missing for good)
 
     std::string m_AssetPath;
     std::string m_FullPath;
@@ -66,6 +73,7 @@ private:
     bool m_DecodeFailed = false;
     std::unique_ptr<detail::PcmStream> m_Stream;
     bool m_StreamFailed = false;
+    bool m_Waiting = false;
 };
 
 /// A player of clips owned by whoever uses it (not tied to scenes: a playing music source keeps
@@ -104,6 +112,7 @@ public:
 private:
     friend struct detail::AudioBackend;
     void OnDeviceChanged(bool open);
+    void OnFilesArrived();
     struct OneShot {
         int channel;
         float scale;
@@ -147,6 +156,10 @@ void Close();
 /// itself to the system. Closing it waits until the device has played out two buffers (about
 /// 50 ms), which only delays quitting. The device cannot be opened again afterwards.
 void SilenceForExit();
+/// The files the waiting clips wait for are there now (see AudioClip::SetMissingFilesArriveLater):
+/// each waiting clip opens (or, still missing, logs its error and stays silent), a loop played
+/// meanwhile (the music) is heard from here on, and later loads treat a missing file as an error.
+void FilesArrived();
 bool IsOpen();
 }  // namespace audio
 

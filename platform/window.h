@@ -79,6 +79,10 @@ void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullop
 /// so the engine must not be one. True there; false where RunWindowed returns.
 bool FrameLoopOutlivesCaller();
 
+/// True where the sound files come after the game has started (a browser page fetches them
+/// after its first frame, so that it starts sooner); false where they are there from the start.
+bool SoundFilesArriveLater();
+
 /// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives
 /// without an event; a system can also answer EngineSystem::WantsFrame.
 void WakeFrameLoop();

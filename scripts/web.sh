@@ -168,6 +168,14 @@ cp web/index.html web/lumen.js build-web/site/
 for f in lumen-drift.js lumen-drift.wasm lumen-drift.data lumen-drift.worker.js; do
   cp build-web/"$f" build-web/site/
 done
+# The sounds, fetched by the page after its first frame, with the list of them.
+mkdir -p build-web/site/sounds
+names=()
+for f in assets/sounds/*.wav; do
+  cp "$f" build-web/site/sounds/
+  names+=("\"$(basename "$f")\"")
+done
+(IFS=,; echo "[${names[*]}]") >build-web/site/sounds/list.json
 # The reference page of the start-up benchmark.
 cp web/bare/index.html build-web/lumen-bare-sdl.js build-web/lumen-bare-sdl.wasm build-web/lumen-bare-sdl.worker.js \
   build-web/site/bare/

@@ -149,12 +149,40 @@
       status.textContent = text.replace('...', '…');
     }
   }
+  // ---- the sounds: fetched after the first frame (they cannot play before a touch, and the
+  // page starts sooner without them), written into the assets folder, then announced to the
+  // game, whose clips open them from there. A sound that fails to come stays silent.
+  async function loadSounds() {
+    state.sounds = 'loading';
+    try {
+      const names = await (await fetch('sounds/list.json')).json();
+      const files = await Promise.all(names.map(async (name) => {
+        try {
+          const response = await fetch('sounds/' + name);
+          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+          return [name, new Uint8Array(await response.arrayBuffer())];
+        } catch (e) {
+          console.warn('The sound ' + name + ' could not be loaded: ' + e.message);
+          return null;
+        }
+      }));
+      try { Module.FS.mkdirTree('/assets/sounds'); } catch (e) { /* there already */ }
+      for (const f of files) if (f) Module.FS.writeFile('/assets/sounds/' + f[0], f[1]);
+      state.sounds = files.every((f) => f) ? 'ok' : 'partial';
+    } catch (e) {
+      console.warn('The sounds could not be loaded: ' + e.message);
+      state.sounds = 'failed';
+    }
+    Module._lumen_web_sounds_arrived();
+  }
+
   function waitForFirstFrame() {
     const t = Module._lumen_web_game_time ? Module._lumen_web_game_time() : -1;
     if (t > 0) {
       $('loading').style.display = 'none';
       state.ready = true;
       state.firstFrameAt = performance.now();  // since navigation began
+      loadSounds();
       return;
     }
     requestAnimationFrame(waitForFirstFrame);

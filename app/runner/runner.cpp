@@ -172,6 +172,7 @@ int Main(int argc, char** argv) {
     InputSystem::Get();
     UISystem::Get();
     audio::Open();
+    AudioClip::SetMissingFilesArriveLater(SoundFilesArriveLater());
     if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
     for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
 

@@ -27,6 +27,7 @@ struct AudioBackend {
     SDL_AudioDeviceID device = 0;
     float listenerVolume = 1.0f;
     std::string assetsDir;
+    bool missingFilesArriveLater = false;
     std::map<std::string, std::shared_ptr<AudioClip>> clips;  // by full path
     std::vector<AudioSource*> sources;
     std::vector<const AudioSource*> channelOwner;  // who started what each voice plays
@@ -37,6 +38,7 @@ struct AudioBackend {
     bool Open();
     void Close();
     void SilenceForExit();
+    void FilesArrived();
     /// A free reserved voice, or -1 (logged) when every one is taken.
     int AcquireVoice();
     void ReleaseVoice(int channel);

@@ -107,6 +107,14 @@ void AudioBackend::SilenceForExit() {
     voiceTaken.clear();
 }
 
+void AudioBackend::FilesArrived() {
+    missingFilesArriveLater = false;
+    for (auto& [path, clip] : clips) clip->OpenArrived();
+    if (!open) return;  // sources start what they play when the device opens
+    const std::vector<AudioSource*> current = sources;
+    for (AudioSource* s : current) s->OnFilesArrived();
+}
+
 int AudioBackend::AcquireVoice() {
     for (int i = 0; i < static_cast<int>(voiceTaken.size()); ++i) {
         if (!voiceTaken[i]) {
@@ -216,27 +224,10 @@ bool InsideAssets(const fs::path& rel) {
     if (rel.empty() || rel.has_root_path()) return false;
     return std::none_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; });
 }
-}  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mode) {
-    auto& b = detail::AudioBackend::Get();
-    const fs::path rel(assetPath);
-    if (!InsideAssets(rel)) {
-        log::Error("Audio clip path must stay inside the assets folder: '", assetPath, "'");
-        return nullptr;
-    }
-    const std::string full = b.assetsDir.empty() ? rel.generic_string()
-                                                 : (fs::path(b.assetsDir) / rel).generic_string();
-    const std::string key = mode == Mode::Streamed ? full + "#streamed" : full;
-    if (auto it = b.clips.find(key); it != b.clips.end()) return it->second;
-
-    // SDL's reader rather than a stream: on Android the assets live inside the package. Only
-    // the header is read here; the samples when the clip first plays.
-    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-    if (rw == nullptr) {
-        log::Error("Audio clip not found: ", assetPath, " (", full, ")");
-        return nullptr;
-    }
+// The clip's length in seconds from its file (opened in `rw`, closed here); 0 with the error
+// logged when it is unreadable or has no samples.
+double ClipLength(SDL_RWops* rw, const std::string& assetPath) {
     detail::WavInfo info;
     std::string error;
     const bool readable = detail::ReadWavInfo(rw, info, error);
@@ -258,12 +249,44 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mo
     SDL_RWclose(rw);
     if (!readable) {
         log::Error("Audio clip unreadable: ", assetPath, ": ", error);
-        return nullptr;
+        return 0;
     }
     if (length <= 0) {
         log::Error("Audio clip has no samples: ", assetPath, error.empty() ? "" : ": ", error);
+        return 0;
+    }
+    return length;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mode) {
+    auto& b = detail::AudioBackend::Get();
+    const fs::path rel(assetPath);
+    if (!InsideAssets(rel)) {
+        log::Error("Audio clip path must stay inside the assets folder: '", assetPath, "'");
         return nullptr;
     }
+    const std::string full = b.assetsDir.empty() ? rel.generic_string()
+                                                 : (fs::path(b.assetsDir) / rel).generic_string();
+    const std::string key = mode == Mode::Streamed ? full + "#streamed" : full;
+    if (auto it = b.clips.find(key); it != b.clips.end()) return it->second;
+
+    // SDL's reader rather than a stream: on Android the assets live inside the package. Only
+    // the header is read here; the samples when the clip first plays.
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    if (rw == nullptr && b.missingFilesArriveLater) {
+        log::Info("Audio clip ", assetPath, " is not here yet: it opens when the sounds arrive");
+        auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, 0.0, mode);
+        clip->m_Waiting = true;
+        b.clips.emplace(key, clip);
+        return clip;
+    }
+    if (rw == nullptr) {
+        log::Error("Audio clip not found: ", assetPath, " (", full, ")");
+        return nullptr;
+    }
+    const double length = ClipLength(rw, assetPath);
+    if (length <= 0) return nullptr;
     auto clip = std::make_shared<AudioClip>(Key{}, assetPath, full, length, mode);
     b.clips.emplace(key, clip);
     return clip;
@@ -271,6 +294,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, Mode mo
 
 std::string AudioClip::AssetsDir() { return detail::AudioBackend::Get().assetsDir; }
 void AudioClip::SetAssetsDir(std::string dir) { detail::AudioBackend::Get().assetsDir = std::move(dir); }
+void AudioClip::SetMissingFilesArriveLater(bool later) { detail::AudioBackend::Get().missingFilesArriveLater = later; }
+
+void AudioClip::OpenArrived() {
+    if (!m_Waiting) return;
+    m_Waiting = false;
+    SDL_RWops* rw = SDL_RWFromFile(m_FullPath.c_str(), "rb");
+    if (rw == nullptr) log::Error("Audio clip not found: ", m_AssetPath, " (", m_FullPath, ")");
+    else m_LengthSeconds = ClipLength(rw, m_AssetPath);
+    if (m_LengthSeconds <= 0) {
+        // One error, then it plays silently, as a clip that failed to decode.
+        m_DecodeFailed = true;
+        m_StreamFailed = true;
+    }
+}
 
 AudioClip::AudioClip(Key, std::string assetPath, std::string fullPath, double lengthSeconds, Mode mode)
     : m_AssetPath(std::move(assetPath)),
@@ -282,7 +319,7 @@ AudioClip::AudioClip(Key, std::string assetPath, std::string fullPath, double le
 AudioClip::~AudioClip() { ReleaseDeviceCopies(); }
 
 detail::PcmSound* AudioClip::Decoded() {
-    if (!detail::AudioBackend::Get().open) return nullptr;
+    if (!detail::AudioBackend::Get().open || m_Waiting) return nullptr;
     if (m_Decoded != nullptr || m_DecodeFailed) return m_Decoded.get();
     std::string error;
     m_Decoded = detail::PcmSound::Load(m_FullPath, error);
@@ -294,7 +331,7 @@ detail::PcmSound* AudioClip::Decoded() {
 }
 
 detail::PcmStream* AudioClip::Stream() {
-    if (!detail::AudioBackend::Get().open) return nullptr;
+    if (!detail::AudioBackend::Get().open || m_Waiting) return nullptr;
     if (m_Stream != nullptr || m_StreamFailed) return m_Stream.get();
     // The stream keeps the file open and reads it as it plays.
     std::string error;
@@ -338,6 +375,7 @@ void Close() { detail::AudioBackend::Get().Close(); }
 void SilenceForExit() { detail::AudioBackend::Get().SilenceForExit(); }
 bool IsOpen() { return detail::AudioBackend::Get().open; }
 bool OpenFailed() { return detail::AudioBackend::Get().failed; }
+void FilesArrived() { detail::AudioBackend::Get().FilesArrived(); }
 }  // namespace audio
 
 }  // namespace lumen

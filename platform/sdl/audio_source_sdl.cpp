@@ -105,6 +105,12 @@ void AudioSource::OnDeviceChanged(bool open) {
     if (m_Playing && m_PlayLoop && m_Clip) StartVoice();
 }
 
+void AudioSource::OnFilesArrived() {
+    // A loop played while its file was on its way (the music) is heard from now on; a single
+    // pass already counted as played.
+    if (m_Playing && m_PlayLoop && m_Clip && !m_VoiceSounding) StartVoice();
+}
+
 float AudioSource::Level(float scale) const { return m_Mute ? 0.0f : std::clamp(m_Volume * scale, 0.0f, 1.0f); }
 
 int AudioSource::VoiceLevel(float scale) const { return static_cast<int>(std::lround(Level(scale) * detail::kFullVolume)); }

@@ -9,8 +9,10 @@
 #include <atomic>
 
 #include "platform/arena/arena.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/png_file.h"
 #include "platform/time.h"
 #include "platform/web/web_storage.h"
@@ -26,6 +28,7 @@ namespace lumen {
 namespace {
 
 std::atomic<bool> g_StoreWritten{false};
+std::atomic<bool> g_SoundsArrived{false};
 
 struct Loop {
     Engine* engine = nullptr;
@@ -41,6 +44,8 @@ double Now() { return emscripten_get_now() / 1000.0; }
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
     if (loop.hidden) return;  // browsers stop animation frames for hidden pages; some keep a few
+    // The page wrote the sound files into the assets folder: the clips waiting for them open.
+    if (g_SoundsArrived.exchange(false)) audio::FilesArrived();
     const double now = Now();
     const double dt = std::min(now - loop.last, 0.25);
     loop.last = now;
@@ -84,6 +89,8 @@ void SyncStore() {
 }  // namespace web
 
 bool FrameLoopOutlivesCaller() { return true; }
+// The page fetches them after its first frame (web/lumen.js): they cannot play before a touch.
+bool SoundFilesArriveLater() { return true; }
 
 void RunWindowed(Engine& engine, std::optional<double> /*realSeconds*/) {
     g_Loop.engine = &engine;
@@ -124,5 +131,14 @@ EMSCRIPTEN_KEEPALIVE double lumen_web_frame_ms() {
 }
 // The page is being left (closed, reloaded, navigated away): paused as when hidden, and saved.
 EMSCRIPTEN_KEEPALIVE void lumen_web_page_leaving() { lumen::SetHidden(true); }
+// True while the music stream sounds, audibly, on the mixer (whether the browser lets the page's
+// audio out yet is its own matter: a touch first).
+EMSCRIPTEN_KEEPALIVE int lumen_web_music_heard() {
+    for (const lumen::detail::VoiceState& v : lumen::detail::AudioBackend::Get().Sounding())
+        if (v.voice < 0 && v.heard > 0) return 1;
+    return 0;
+}
+// The page has written every sound file into /assets/sounds.
+EMSCRIPTEN_KEEPALIVE void lumen_web_sounds_arrived() { lumen::g_SoundsArrived.store(true); }
 EMSCRIPTEN_KEEPALIVE void lumen_web_storage_failed() { lumen::log::Error("Saved progress cannot be kept in this browser's storage"); }
 }

@@ -268,6 +268,61 @@ TEST_P(MusicModeTest, MusicStartedWithoutADeviceIsHeardOnceOneOpensAndSurvivesAR
     EXPECT_FALSE(music.IsPlaying());
 }
 
+// The browser page fetches the sounds after its first frame: clips made before their files
+// arrive are silent until then, and the music played meanwhile is heard once they are there.
+TEST_P(MusicModeTest, ClipsWhoseFilesArriveLaterOpenThenAndTheMusicPlayedMeanwhileIsHeard) {
+    const bool streamed = GetParam() == AudioClip::Mode::Streamed;
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         ("lumen-audio-later-" + std::to_string(::getpid()) + (streamed ? "-s" : "-d"));
+    fs::create_directories(dir / "sounds");
+    const std::string shipped = AudioClip::AssetsDir();
+    AudioClip::SetAssetsDir(dir.string());
+    AudioClip::SetMissingFilesArriveLater(true);
+    auto musicClip = Clip("menu_music", GetParam());
+    auto hit = Clip("ball_hit");
+    auto never = Clip("no_such_sound");
+    for (const auto* clip : {&musicClip, &hit, &never}) {
+        ASSERT_NE(*clip, nullptr);
+        EXPECT_TRUE((*clip)->waiting());
+        EXPECT_EQ((*clip)->lengthSeconds(), 0.0);
+    }
+    EXPECT_TRUE(m_Errors.empty()) << "waiting is not an error";
+
+    ASSERT_TRUE(audio::Open());
+    AudioSource music, effects;
+    music.SetClip(musicClip);
+    music.SetLoop(true);
+    music.SetVolume(0.5f);
+    music.Play();
+    effects.PlayOneShot(hit);
+    EXPECT_TRUE(SoundingVolumes().empty());
+    EXPECT_TRUE(music.IsPlaying());
+
+    for (const char* name : {"menu_music.wav", "ball_hit.wav"})
+        fs::copy_file(fs::path(shipped) / "sounds" / name, dir / "sounds" / name);
+    audio::FilesArrived();
+    EXPECT_EQ(SoundingVolumes(), std::vector<int>{64}) << "the music, from now on";
+    EXPECT_GT(musicClip->lengthSeconds(), 15.0);
+    EXPECT_GT(hit->lengthSeconds(), 0.02);
+    EXPECT_FALSE(hit->waiting());
+    effects.PlayOneShot(hit);
+    EXPECT_EQ(SoundingVolumes().size(), 2u);
+
+    // The one that never came: one error, silent, and nothing waits any more.
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("no_such_sound"), std::string::npos);
+    effects.PlayOneShot(never);
+    EXPECT_EQ(m_Errors.size(), 1u);
+    EXPECT_EQ(Clip("level_start"), nullptr) << "after the arrival a missing file is an error at once";
+    EXPECT_EQ(m_Errors.size(), 2u);
+
+    music.Stop();
+    effects.Stop();
+    AudioClip::SetAssetsDir(shipped);
+    AudioClip::SetMissingFilesArriveLater(false);
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MusicModeTest,
                          ::testing::Values(AudioClip::Mode::Decoded, AudioClip::Mode::Streamed),
                          [](const auto& info) { return info.param == AudioClip::Mode::Streamed ? "Streamed" : "Decoded"; });

@@ -31,10 +31,10 @@ const kPlay = { x: 540, y: 1113 };
 const kMenuSettings = { x: 874, y: 1631 };
 const kMusicSwitch = { x: 798, y: 481 };  // the settings' Music ON/OFF
 
-let failures = 0;
+const failed = [];
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
+  if (!ok) failed.push(what);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -162,6 +162,13 @@ async function main() {
     console.log(`     menu at game time ${t.toFixed(3)} s (read ${before.toFixed(3)}..${after.toFixed(3)}): ` +
                 `mean difference ${diff.mean.toFixed(2)} of 255, ${(diff.farShare * 100).toFixed(2)} % of pixels far off`);
     check(diff.mean < 4 && diff.farShare < 0.01, 'the menu is the desktop frame (mean < 4, under 1 % of pixels far off)');
+    // The sounds come after the first frame; the menu's music, asked for before, plays once they are in.
+    const sounds = await page.waitForFunction(() => ['ok', 'partial', 'failed'].includes(window.lumen.sounds), { timeout: 30000 })
+      .then(() => page.evaluate(() => window.lumen.sounds), () => 'still loading after 30 s');
+    check(sounds === 'ok', `the sounds arrive after the first frame (${sounds})`);
+    const heard = await page.waitForFunction(() => Module._lumen_web_music_heard() === 1, { timeout: 5000 }).then(() => true, () => false);
+    check(heard, 'the menu music, started before its file was there, plays once it is');
+    check(!page.lines.some((l) => /Audio clip .*(not found|unreadable|could not)/.test(l)), 'no sound is reported missing');
 
     // ---- 2. PLAY, then level 1's winning drag with one finger
     const play = await toCss(page, kPlay);
@@ -276,8 +283,10 @@ async function main() {
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  console.log(failures ? `browser test: ${failures} check(s) failed` : 'browser test: all checks passed');
-  process.exit(failures ? 1 : 0);
+  // Each failed check by name again on the last lines: a log cut to its end still says which.
+  for (const what of failed) console.log(`browser test: FAILED: ${what}`);
+  console.log(failed.length ? `browser test: ${failed.length} check(s) failed` : 'browser test: all checks passed');
+  process.exit(failed.length ? 1 : 0);
 }
 
 main().catch((e) => {
