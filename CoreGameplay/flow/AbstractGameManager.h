@@ -33,6 +33,8 @@ public:
 protected:
     /// Stores the local time of quitting, for the offline refill of hearts.
     void OnApplicationQuit() override;
+    /// Stores it on pausing too: a paused app (a hidden page) may end without quitting.
+    void OnApplicationPause(bool paused) override;
 };
 
 }  // namespace lumen

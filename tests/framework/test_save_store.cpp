@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CoreGameplay/feedback/AudioSettings.h"
+#include "CoreGameplay/flow/GameManager.h"
 #include "CoreGameplay/save/PreferenceUtils.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "platform/application.h"
@@ -257,6 +258,32 @@ TEST_F(SaveStoreTest, OfflineTimeIsNowMinusTheStoredExitTime) {
     }
     Application::SetClock({});
     EXPECT_EQ(Prefs().GetString("GameExitTime"), "2024-03-05T08:00:00.000");
+    EXPECT_TRUE(errors.empty());
+}
+
+// The hearts refill from the moment the game was left: a pause (a hidden page, an app sent to
+// the background) may be that moment, since the app may be ended without ever quitting.
+TEST_F(SaveStoreTest, TheExitTimeIsStoredWhenTheAppPausesAndWhenItQuits) {
+    CreateObject("GameManager").AddComponent<GameManager>();
+    engine.RunFor(0.1);
+    EXPECT_FALSE(Prefs().HasKey("GameExitTime"));
+    struct Step {
+        const char* what;
+        std::function<void()> send;
+        Application::LocalDateTime now;
+        const char* stored;
+    } steps[] = {
+        {"paused", [&] { engine.SendPause(true); }, At(2024, 3, 5, 7, 8, 9, 10), "2024-03-05T07:08:09.010"},
+        {"resumed", [&] { engine.SendPause(false); }, At(2024, 3, 5, 7, 30, 0, 0), "2024-03-05T07:08:09.010"},
+        {"paused again", [&] { engine.SendPause(true); }, At(2024, 3, 5, 9, 0, 0, 0), "2024-03-05T09:00:00.000"},
+        {"quit", [&] { engine.Shutdown(); }, At(2024, 3, 5, 9, 5, 0, 0), "2024-03-05T09:05:00.000"},
+    };
+    for (const Step& step : steps) {
+        Application::SetClock([&] { return step.now; });
+        step.send();
+        EXPECT_EQ(Prefs().GetString("GameExitTime"), step.stored) << step.what;
+    }
+    Application::SetClock({});
     EXPECT_TRUE(errors.empty());
 }
 
