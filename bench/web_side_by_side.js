@@ -1,7 +1,8 @@
 // The browser build's figures, each beside its reference measured in the same run:
 //   node bench/web_side_by_side.js [RUNS]   (after scripts/web.sh --build-only and the desktop build)
-// 1. bytes transferred (gzip -9 of every file the page fetches to start) against the bare SDL
-//    page built with the same toolchain (build-web/site/bare/);
+// 1. bytes transferred (gzip -9 of every file the page fetched before its first drawn frame, each
+//    once: the sounds come after it) against the bare SDL page built with the same toolchain
+//    (build-web/site/bare/);
 // 2. navigation to the first drawn frame in headless chromium (median of RUNS fresh profiles,
 //    the two pages taking turns): the game's first frame against the bare page's one cleared frame;
 // 3. a rolling table's frame: the page's mean frame on its own thread while level 1's tip shot
@@ -55,23 +56,33 @@ async function withPage(fn) {
 }
 
 async function main() {
-  const game = ['index.html', 'lumen.js', 'lumen-drift.js', 'lumen-drift.worker.js', 'lumen-drift.wasm', 'lumen-drift.data'];
-  const bare = ['index.html', 'lumen-bare-sdl.js', 'lumen-bare-sdl.worker.js', 'lumen-bare-sdl.wasm'];
-  const gameBytes = gzipBytes(site, game), bareBytes = gzipBytes(path.join(site, 'bare'), bare);
+  // The files a page fetched (the document itself included) before the moment `at`.
+  const fetchedBefore = (page, at) => page.evaluate((until) => {
+    const names = new Set(['index.html']);
+    for (const e of performance.getEntriesByType('resource'))
+      if (e.responseEnd <= until && e.name.startsWith(location.origin))
+        names.add(new URL(e.name).pathname.replace(/^\/(bare\/)?/, ''));
+    return [...names];
+  }, at);
 
   const { server, url } = await startServer();
   const gameFirst = [], bareFirst = [];
+  let game = [], bare = [];
   try {
     for (let i = 0; i < runs; ++i) {
       gameFirst.push(await withPage(async (page) => {
         await page.goto(url, { waitUntil: 'load' });
         await page.waitForFunction(() => window.lumen && window.lumen.ready, { timeout: 90000 });
-        return page.evaluate(() => window.lumen.firstFrameAt);
+        const at = await page.evaluate(() => window.lumen.firstFrameAt);
+        if (i === 0) game = await fetchedBefore(page, at);
+        return at;
       }));
       bareFirst.push(await withPage(async (page) => {
         await page.goto(url + 'bare/', { waitUntil: 'load' });
         await page.waitForFunction(() => window.bareDone !== undefined, { timeout: 90000 });
-        return page.evaluate(() => window.bareDone);
+        const at = await page.evaluate(() => window.bareDone);
+        if (i === 0) bare = await fetchedBefore(page, at);
+        return at;
       }));
     }
     // A rolling table: level 1, the tip's shot fired as soon as the table allows.
@@ -96,6 +107,10 @@ async function main() {
   } catch (e) {
     console.error('native reference failed: ' + e.message);
   }
+  const files = game.filter((f) => fs.existsSync(path.join(site, f)));
+  const bareFiles = bare.filter((f) => fs.existsSync(path.join(site, 'bare', f)));
+  const gameBytes = gzipBytes(site, files), bareBytes = gzipBytes(path.join(site, 'bare'), bareFiles);
+  console.log('fetched before the first frame: ' + files.join(' ') + ' | bare: ' + bareFiles.join(' '));
   const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
   const g = median(gameFirst), b = median(bareFirst);
   console.log('| Figure | Game | Reference beside it | Ratio |');

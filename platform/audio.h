@@ -39,7 +39,8 @@ public:
     static void SetAssetsDir(std::string dir);
     /// Where the sound files come after the game has started (a browser page fetches them after
     /// its first frame): a clip whose file is not there yet is made anyway, silent and 0 s long,
-    /// and opened by audio::FilesArrived(). Off by default: a missing file is an error at once.
+    /// and opened by audio::FilesArrived(); audio::Open() meanwhile opens the device only then.
+    /// Off by default: a missing file is an error at once.
     static void SetMissingFilesArriveLater(bool later);
     /// True while Load() waits for this clip's file (see SetMissingFilesArriveLater).
     bool waiting() const { return m_Waiting; }
@@ -157,8 +158,9 @@ void Close();
 /// 50 ms), which only delays quitting. The device cannot be opened again afterwards.
 void SilenceForExit();
 /// The files the waiting clips wait for are there now (see AudioClip::SetMissingFilesArriveLater):
-/// each waiting clip opens (or, still missing, logs its error and stays silent), a loop played
-/// meanwhile (the music) is heard from here on, and later loads treat a missing file as an error.
+/// each waiting clip opens (or, still missing, logs its error and stays silent), the device opens
+/// if it was asked for meanwhile, a loop played meanwhile (the music) is heard from here on, and
+/// later loads treat a missing file as an error.
 void FilesArrived();
 bool IsOpen();
 }  // namespace audio

@@ -171,8 +171,8 @@ int Main(int argc, char** argv) {
     VideoSystem& screen = engine.AddSystem<VideoSystem>(video);
     InputSystem::Get();
     UISystem::Get();
-    audio::Open();
     AudioClip::SetMissingFilesArriveLater(SoundFilesArriveLater());
+    audio::Open();
     if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
     for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
 

@@ -28,6 +28,7 @@ struct AudioBackend {
     float listenerVolume = 1.0f;
     std::string assetsDir;
     bool missingFilesArriveLater = false;
+    bool openWhenArrived = false;  // Open() was asked for while the files were on their way
     std::map<std::string, std::shared_ptr<AudioClip>> clips;  // by full path
     std::vector<AudioSource*> sources;
     std::vector<const AudioSource*> channelOwner;  // who started what each voice plays

@@ -36,6 +36,12 @@ int LevelOf(float volume) { return static_cast<int>(std::lround(std::clamp(volum
 
 bool AudioBackend::Open() {
     if (open) return true;
+    if (missingFilesArriveLater) {
+        // Nothing could sound before the files are there: the device opens with them (in a
+        // browser its start costs the first frame a tenth of a second).
+        openWhenArrived = true;
+        return false;
+    }
     failed = true;
     if (leftForExit) {
         log::Error("Audio device already let go for the end of the run, sound stays off");
@@ -110,6 +116,11 @@ void AudioBackend::SilenceForExit() {
 void AudioBackend::FilesArrived() {
     missingFilesArriveLater = false;
     for (auto& [path, clip] : clips) clip->OpenArrived();
+    if (openWhenArrived) {
+        openWhenArrived = false;
+        Open();  // the sources start what they play as it opens
+        return;
+    }
     if (!open) return;  // sources start what they play when the device opens
     const std::vector<AudioSource*> current = sources;
     for (AudioSource* s : current) s->OnFilesArrived();

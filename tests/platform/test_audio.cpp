@@ -269,12 +269,15 @@ TEST_P(MusicModeTest, MusicStartedWithoutADeviceIsHeardOnceOneOpensAndSurvivesAR
 }
 
 // The browser page fetches the sounds after its first frame: clips made before their files
-// arrive are silent until then, and the music played meanwhile is heard once they are there.
+// arrive are silent until then, the device opens with them, and the music played meanwhile is
+// heard once they are there.
 TEST_P(MusicModeTest, ClipsWhoseFilesArriveLaterOpenThenAndTheMusicPlayedMeanwhileIsHeard) {
     const bool streamed = GetParam() == AudioClip::Mode::Streamed;
     const fs::path dir = fs::path(testing::TempDir()) /
                          ("lumen-audio-later-" + std::to_string(::getpid()) + (streamed ? "-s" : "-d"));
     fs::create_directories(dir / "sounds");
+    ASSERT_TRUE(audio::Open());  // a device is there
+    audio::Close();
     const std::string shipped = AudioClip::AssetsDir();
     AudioClip::SetAssetsDir(dir.string());
     AudioClip::SetMissingFilesArriveLater(true);
@@ -288,7 +291,10 @@ TEST_P(MusicModeTest, ClipsWhoseFilesArriveLaterOpenThenAndTheMusicPlayedMeanwhi
     }
     EXPECT_TRUE(m_Errors.empty()) << "waiting is not an error";
 
-    ASSERT_TRUE(audio::Open());
+    // The device opens with the files: nothing could sound before.
+    EXPECT_FALSE(audio::Open());
+    EXPECT_FALSE(audio::IsOpen());
+    EXPECT_FALSE(audio::OpenFailed()) << "put off, not failed";
     AudioSource music, effects;
     music.SetClip(musicClip);
     music.SetLoop(true);
@@ -301,6 +307,7 @@ TEST_P(MusicModeTest, ClipsWhoseFilesArriveLaterOpenThenAndTheMusicPlayedMeanwhi
     for (const char* name : {"menu_music.wav", "ball_hit.wav"})
         fs::copy_file(fs::path(shipped) / "sounds" / name, dir / "sounds" / name);
     audio::FilesArrived();
+    EXPECT_TRUE(audio::IsOpen());
     EXPECT_EQ(SoundingVolumes(), std::vector<int>{64}) << "the music, from now on";
     EXPECT_GT(musicClip->lengthSeconds(), 15.0);
     EXPECT_GT(hit->lengthSeconds(), 0.02);
