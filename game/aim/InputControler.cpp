@@ -1,7 +1,10 @@
 #include "game/aim/InputControler.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "CoreGameplay/flow/Utils.h"
 #include "CoreGameplay/screens/Hud.h"
@@ -127,10 +130,9 @@ void InputControler::Update() {
         StartRotation();
         SetHudInstructions(false);
     } else if (Input::PointerReleasedThisFrame() && isRotating) {
-        isRotating = false;
-        DissableDashedLine();
-        if (Stick* s = stick.get()) s->Trigger();
-        isShotTriggered = true;
+        // The shot goes where the finger said, even when the stick has not quite caught up.
+        Fire(TargetAngle());
+        return;
     }
     if (isRotating) {
         RotateObject();
@@ -142,16 +144,32 @@ void InputControler::Update() {
 
 void InputControler::FireAt(float degrees) {
     if (isShotTriggered) return;
+    Fire(SnapAngle(mathf::Repeat(degrees, 360.0f)));
+}
+
+float InputControler::TargetAngle() const {
+    return SnapAngle(mathf::Repeat(static_cast<float>(m_Target), 360.0f));
+}
+
+void InputControler::Fire(float a) {
     Stick* s = stick.get();
     if (!s) {
         log::Error("No stick to fire");
         return;
     }
-    const float a = SnapAngle(mathf::Repeat(degrees, 360.0f));
     s->SetRotation(Quat::Euler(0, 0, a));
-    if (ShootReference* ref = shootReference.get()) ref->SetAngle(a);
+    if (ShootReference* ref = shootReference.get()) {
+        ref->SetAngle(a);
+        ref->SetRotateReference({0, 0, a});
+    }
     isRotating = false;
+    m_Fine = false;
     DissableDashedLine();
+    if (log::TraceEnabled()) {
+        std::string shown = ShootReference::FormatAngle(a);
+        shown.resize(shown.size() - std::string_view("\u00B0").size());
+        log::Trace("shot ", shown);
+    }
     s->Trigger();
     isShotTriggered = true;
 }
@@ -165,6 +183,23 @@ void InputControler::StartRotation() {
     const float z0 = s->transform().eulerAngles().z;
     isRotating = true;
     rotationOffset = z0 - theta0 - 90.0f;
+    m_Target = z0;
+    m_Eased = z0;
+    m_LastRaw = std::atan2(static_cast<double>(p.y - sp.y), static_cast<double>(p.x - sp.x));
+    m_Theta = m_LastRaw;
+    m_Turns = 0;
+    const float r = (p.xy() - sp.xy()).Length();
+    m_Fine = r >= fineRadius;
+    Anchor(r);
+}
+
+void InputControler::Anchor(float r) {
+    m_AnchorTarget = m_Target;
+    m_AnchorTheta = m_Theta;
+    m_AnchorRadius = r;
+    // In the fine ring a unit of travel round the ball turns the stick by fineDegreesPerUnit
+    // (never more than the angle swept); nearer in, by the angle swept.
+    m_Gain = m_Fine ? std::min(1.0, static_cast<double>(r) * fineDegreesPerUnit / kRad2Deg) : 1.0;
 }
 
 void InputControler::RotateObject() {
@@ -173,17 +208,38 @@ void InputControler::RotateObject() {
     const Vec3 p = GetWorldPosition(Input::PointerPosition());
     const Vec3 sp = s->Position();
     const Vec3 d{p.x - sp.x, p.y - sp.y, 0 - sp.z};
-    const float len = d.Length();
-    const Vec3 u = len > 0.00001f ? d * (1.0f / len) : Vec3{};
-    const float theta = (u.x == 0 && u.y == 0) ? 0.0f : std::atan2(u.y, u.x) * kRad2Deg;
-    const Quat target = Quat::Euler(0, 0, rotationOffset + theta + 90.0f);
-    const Quat r = NlerpClamped(s->Rotation(), target, rotationSpeed * Time::DeltaTime());
-    const Vec3 e = r.EulerAngles();
-    const float a = SnapAngle(e.z);
+    const float r = Vec2{d.x, d.y}.Length();
+    if (r > 0.00001f) {
+        constexpr double kTurn = 2 * 3.14159265358979323846;
+        const double raw = std::atan2(static_cast<double>(d.y), static_cast<double>(d.x));
+        if (raw - m_LastRaw > kTurn / 2) --m_Turns;
+        if (raw - m_LastRaw < -kTurn / 2) ++m_Turns;
+        m_LastRaw = raw;
+        const double theta = raw + kTurn * m_Turns;
+        // A new anchor where the finger was last frame when it crosses into or out of the fine
+        // ring, or moves in or out within it far enough to change how finely it turns.
+        const bool fine = r >= fineRadius;
+        if (fine != m_Fine || (fine && (r > m_AnchorRadius * 1.2f || r < m_AnchorRadius / 1.2f))) {
+            m_Fine = fine;
+            Anchor(r);
+        }
+        m_Theta = theta;
+        m_Target = m_AnchorTarget + (m_Theta - m_AnchorTheta) * kRad2Deg * m_Gain;
+    }
+
+    // The stick eases toward the target; what it shows (and the path drawn from it) is the eased
+    // rotation snapped to tenths, while the easing itself goes on from the unsnapped rotation.
+    const float target = mathf::Repeat(static_cast<float>(m_Target), 360.0f);
+    const Quat eased = NlerpClamped(Quat::Euler(0, 0, m_Eased), Quat::Euler(0, 0, target), rotationSpeed * Time::DeltaTime());
+    const Vec3 e = eased.EulerAngles();
+    m_Eased = e.z;
+    if (std::abs(mathf::DeltaAngle(m_Eased, target)) < 0.005f) m_Eased = target;  // caught up
+    const float a = SnapAngle(m_Eased);
     s->SetRotation(Quat::Euler(e.x, e.y, a));
     if (ShootReference* ref = shootReference.get()) {
         ref->SetAngle(a);
         ref->SetRotateReference({e.x, e.y, a});
+        ref->SetFine(m_Fine);
     }
 }
 

@@ -39,6 +39,12 @@ public:
     /// How far short of touching the physics resolves a fast ball's impact (world units): the
     /// contact marker on a ball is found by marching the cue ball's steps with it.
     float impactEarly = 0.015f;
+    /// Fine aim: with the finger at least this far from the cue ball (world units) the drag turns
+    /// the stick by `fineDegreesPerUnit` per unit the finger travels round the ball, whatever the
+    /// distance (0.04° a pixel on a 1080-pixel-wide screen, so no tenth is ever skipped); nearer
+    /// in, the stick turns by the angle the finger sweeps.
+    float fineRadius = 4.0f;
+    float fineDegreesPerUnit = 4.8f;
 
     /// Recomputes and shows the predicted path for the stick's current direction. Without
     /// presentation there is no path to show (it is never built) and nothing is cast.
@@ -53,6 +59,12 @@ public:
     /// e.z snapped to tenths of a degree, halves to even (359.95 and up can give 360).
     static float SnapAngle(float degrees);
 
+    /// The angle the finger has dragged the stick to (normalised, snapped to tenths): what a
+    /// release fires. The stick eases toward it and shows it once caught up.
+    float TargetAngle() const;
+    /// The finger is far enough from the cue ball to turn the stick finely.
+    bool FineAim() const { return m_Fine; }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -63,6 +75,10 @@ protected:
 private:
     void StartRotation();
     void RotateObject();
+    /// Turns the stick to the fired angle `a`, shows it and lets the stick's animation strike.
+    void Fire(float a);
+    /// Makes the finger's current point the anchor, at radius r from the ball.
+    void Anchor(float r);
     Vec3 GetWorldPosition(Vec2 screenPosition) const;
     void CreateDashedLine();
     void ClearDashedLine();
@@ -75,6 +91,22 @@ private:
     Ref<Cue> m_Cue;
     bool m_TableMoves = false;  ///< a pocket or obstacle swings: the idle path follows it
     bool m_PathShown = false;
+    // The drag. The target is where the finger says: from an anchor (the press, or where the
+    // finger last entered or left the fine ring or moved well in or out within it), the angle
+    // swept since then times the gain there, so it depends on the finger's point alone between
+    // anchors. The finger's angle is counted in whole turns too, so a sweep of several turns adds
+    // up. The eased rotation follows the target unsnapped (eased steps below a tenth still add
+    // up); the stick shows it snapped.
+    double m_Target = 0;
+    double m_AnchorTarget = 0;
+    double m_AnchorTheta = 0;  ///< radians, with whole turns
+    float m_AnchorRadius = 0;
+    double m_Gain = 1;
+    double m_LastRaw = 0;  ///< last frame's finger angle round the ball, radians in (-pi, pi]
+    double m_Theta = 0;    ///< the same with whole turns
+    int m_Turns = 0;
+    float m_Eased = 0;
+    bool m_Fine = false;
 };
 
 }  // namespace lumen
