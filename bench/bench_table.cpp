@@ -9,9 +9,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
-#include "content/sim/release_replay.h"
-#include "content/sim/shot_simulation.h"
-#include "content/sim/sweep.h"
+#include "sim/release_replay.h"
+#include "sim/shot_simulation.h"
+#include "sim/sweep.h"
 
 using namespace lumen;
 

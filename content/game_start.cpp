@@ -4,6 +4,7 @@
 
 #include "content/endless_run.h"
 #include "content/level_scenes.h"
+#include "game/shot/ShotCommand.h"
 #include "content/main_scene.h"
 #include "platform/log.h"
 #include "platform/scenes.h"

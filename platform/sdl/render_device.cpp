@@ -17,6 +17,7 @@ namespace lumen::sdl {
 
 namespace {
 
+// Not engine state: the window's device; engines in kept tables never present.
 thread_local RenderDevice* t_Current = nullptr;
 
 // Width of the anti-aliasing ramp at shape edges, in logical pixels.
