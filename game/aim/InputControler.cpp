@@ -59,7 +59,10 @@ void InputControler::Start() {
         log::Error("No cue ball in the level");
     }
     auto swings = [](auto moveType) { return moveType == decltype(moveType)::HORIZONTAL || moveType == decltype(moveType)::VIRTICAL; };
-    for (const AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) m_TableMoves = m_TableMoves || swings(p->moveType);
+    for (AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) {
+        m_TableMoves = m_TableMoves || swings(p->moveType);
+        m_Pockets.emplace_back(p);
+    }
     for (const AbstractObstacle* o : FindObjectsOfType<AbstractObstacle>()) m_TableMoves = m_TableMoves || swings(o->moveType);
 }
 
@@ -93,6 +96,7 @@ void InputControler::ClearDashedLine() {
 
 void InputControler::DissableDashedLine() {
     m_PathShown = false;
+    m_Shown = {};
     if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
     if (ShootReference* s = shootReference.get()) s->SetActivate(false);
     for (size_t i = 0; i < 3; ++i) EnableSegment(i, false);
@@ -244,16 +248,65 @@ void InputControler::RotateObject() {
 }
 
 void InputControler::CalculatePostCollisionVelocities(Vec3 v, Vec3 hitPosition, Vec3 ballPosition, Vec3& finalCue,
-                                                      Vec3& finalStruck) {
+                                                      Vec3& finalStruck, float restitution, float mCue, float mStruck) {
     finalCue = {};
     finalStruck = {};
     const Vec3 d = ballPosition - hitPosition;
     const float len = d.Length();
     const Vec2 n = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{};
     const float vn = v.x * n.x + v.y * n.y;
-    const float j = (vn + vn) * 0.5f;
-    finalStruck = {n.x * j, n.y * j, 0};
+    // The impulse along the line of centres, per unit of the cue ball's mass: with e = 1 and
+    // equal masses, (vn + vn) / 2 = vn, the struck ball takes all of the normal part.
+    const float total = mCue + mStruck;
+    const float share = total > 0 ? mStruck / total : 0.5f;
+    const float j = (vn + restitution * vn) * share;
+    const float struckShare = mStruck > 0 ? mCue / mStruck : 1.0f;
+    finalStruck = {n.x * j * struckShare, n.y * j * struckShare, 0};
     finalCue = {v.x - n.x * j, v.y - n.y * j, 0};
+}
+
+Vec2 InputControler::Rebound(Vec2 v, Vec2 n, float restitution, float threshold, float friction) {
+    const float vn = v.x * n.x + v.y * n.y;
+    if (vn >= 0) return v;  // moving away: no contact
+    const Vec2 tangent = v - n * vn;
+    const float e = -vn < threshold ? 0.0f : restitution;
+    // Friction takes at most mu times the normal impulse off the part along the surface.
+    const float along = tangent.Length();
+    const float slowed = std::max(0.0f, along - friction * (1 + e) * -vn);
+    const Vec2 t = along > 1e-6f ? tangent * (slowed / along) : Vec2{};
+    return t - n * (vn * e);
+}
+
+void InputControler::Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const {
+    const Cue* cue = m_Cue.get();
+    const Collider2D* own = cue ? cue->BallCollider() : nullptr;
+    // The physics mixes restitution as the larger, friction as the geometric mean, and takes the
+    // lower restitution threshold.
+    restitution = own ? std::max(own->restitution(), other.restitution()) : other.restitution();
+    threshold = own ? std::min(own->restitutionThreshold(), other.restitutionThreshold()) : other.restitutionThreshold();
+    friction = own ? std::sqrt(own->friction() * other.friction()) : other.friction();
+}
+
+std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit) const {
+    const Cue* cue = m_Cue.get();
+    const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
+    if (!own) return std::nullopt;
+    std::optional<std::pair<const Collider2D*, float>> best;
+    for (const auto& ref : m_Pockets) {
+        const AbstractPocket* pocket = ref.get();
+        const auto* mouth = pocket ? dynamic_cast<const CircleCollider2D*>(pocket->pocketTrigger.get()) : nullptr;
+        if (!mouth || !mouth->enabled() || pocket->hasBall) continue;
+        // The ball drops once it overlaps the mouth: centres the two radii apart.
+        const Vec2 rel = mouth->gameObject().transform().position().xy() + mouth->offset() - from;
+        const float along = Vec2::Dot(rel, u);
+        const float across2 = rel.SqrLength() - along * along;
+        const float reach = own->radius() + mouth->radius();
+        if (across2 >= reach * reach) continue;
+        const float at = along - std::sqrt(reach * reach - across2);
+        if (at < 0 || at >= limit || (best && at >= best->second)) continue;
+        best = std::make_pair(static_cast<const Collider2D*>(mouth), at);
+    }
+    return best;
 }
 
 std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction) const {
@@ -275,6 +328,7 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
 void InputControler::UpdateDashedLine() {
     Stick* s = stick.get();
     if (!s || !Engine::Presenting()) return;
+    m_Shown = {};
     const Vec3 up = s->transform().up();
     const Vec2 u = Vec2{up.x, up.y}.Normalized();
     const Vec3 S = s->Position();
@@ -290,38 +344,66 @@ void InputControler::UpdateDashedLine() {
     m_PathShown = true;
     // Triggers too: a slide or a teleporter on the way takes the ball, and the path ends there.
     const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask, true);
-    if (hit) {
-        Vec2 c2 = hit.point + hit.normal * (obstacleRadius + virtualBallOffset);
-        if (hit.collider->gameObject().CompareTag("Ball"))
-            if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
+    const Collider2D* contact = hit ? hit.collider : nullptr;
+    Vec2 c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
+    const bool hitBall = hit && hit.collider->gameObject().CompareTag("Ball");
+    if (hitBall) {
+        if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
+        else contact = nullptr;  // the steps carry the cue ball past it
+    }
+    // A pocket on the way takes the cue ball: the path ends at its mouth.
+    // Before a solid, it must drop in before the cue ball first touches the solid.
+    const float touch = !contact ? 101.0f : contact == hit.collider ? 1 + hit.distance : Vec2::Dot(c2 - S.xy(), u);
+    if (auto pocket = PocketOnTheWay(S.xy(), u, touch)) {
+        contact = pocket->first;
+        c2 = S.xy() + u * pocket->second;
+    }
+
+    if (contact) {
         const Vec3 C{c2, 0};
         end = C;
+        m_Shown.contact = &contact->gameObject();
+        m_Shown.trigger = contact->isTrigger();
+        m_Shown.centre = c2;
         if (SceneObject* marker = ballReference.get()) {
             marker->SetActive(true);
             marker->transform().SetPosition(C);
         }
-        if (hit.collider->gameObject().CompareTag("Ball")) {
+        float e = 1, threshold = 0, friction = 0;
+        Mix(*contact, e, threshold, friction);
+        if (contact->gameObject().CompareTag("Ball")) {
             const Vec3 v = Vec3{u * shootForce, 0};
+            const Vec3 ballAt = contact->gameObject().transform().position();
+            // Below the threshold nothing bounces; the balls' masses share the impulse.
+            const Vec2 n = (ballAt.xy() - c2).Normalized();
+            if (shootForce * Vec2::Dot(u, n) < threshold) e = 0;
+            const Body2D* own = m_Cue.get() ? m_Cue.get()->m_Rb.get() : nullptr;
+            const Body2D* other = contact->attachedBody();
             Vec3 cueOut, struckOut;
-            CalculatePostCollisionVelocities(v, C, hit.collider->gameObject().transform().position(), cueOut, struckOut);
+            CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
+                                             other ? other->mass() : 1.0f);
             SetSegment(1, C, C + struckOut * 0.15f);
             SetSegment(2, C, C + cueOut * 0.15f);
             EnableSegment(1, true);
-        } else if (hit.collider->isTrigger()) {
+            m_Shown.struck = struckOut.xy();
+            m_Shown.cue = cueOut.xy();
+        } else if (contact->isTrigger()) {
             EnableSegment(1, false);
             EnableSegment(2, false);
         } else {
             EnableSegment(1, false);
-            const Vec2 reflected = Vec2::Reflect(u, hit.normal);
-            SetSegment(2, C, C + Vec3{reflected, 0});
+            // The cue ball comes off as the physics bounces it, not as a mirror would.
+            const Vec2 off = Rebound(u * shootForce, hit.normal, e, threshold, friction).Normalized();
+            SetSegment(2, C, C + Vec3{off, 0});
+            m_Shown.cue = off;
         }
-        if (!hit.collider->isTrigger()) EnableSegment(2, true);
+        if (!contact->isTrigger()) EnableSegment(2, true);
     } else {
         EnableSegment(1, false);
         EnableSegment(2, false);
     }
     SetSegment(0, start, end);
-    if (!hit)
+    if (!contact)
         if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
 }
 

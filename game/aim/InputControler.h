@@ -12,6 +12,7 @@
 
 namespace lumen {
 
+class AbstractPocket;
 class Cue;
 class ShootReference;
 class Stick;
@@ -53,9 +54,27 @@ public:
     /// release would (the --shot option and the solver use it). Ignored after the shot.
     void FireAt(float degrees);
 
-    /// The prediction's collision model: an equal-mass elastic exchange along the line of centres.
+    /// The prediction's collision model: an exchange of momentum along the line of centres with
+    /// restitution e between balls of masses mCue and mStruck (the struck one at rest); e = 1 and
+    /// equal masses are the elastic exchange.
     static void CalculatePostCollisionVelocities(Vec3 initialVelocityCueBall, Vec3 hitPosition, Vec3 ballPosition,
-                                                 Vec3& finalVelocityCueBall, Vec3& finalVelocitySnookerBall);
+                                                 Vec3& finalVelocityCueBall, Vec3& finalVelocitySnookerBall,
+                                                 float restitution = 1, float mCue = 1, float mStruck = 1);
+    /// The cue ball's direction off a solid surface with outward normal n, as the physics
+    /// bounces it: the normal part reversed and scaled by the restitution (none under the
+    /// threshold speed), the part along the surface slowed by friction.
+    static Vec2 Rebound(Vec2 velocity, Vec2 normal, float restitution, float threshold, float friction);
+
+    /// What the path shows now: the object its cast met first (none when nothing or while the
+    /// path is hidden), the contact centre, and the directions drawn from it (zero when none).
+    struct Shown {
+        const SceneObject* contact = nullptr;
+        bool trigger = false;
+        Vec2 centre;
+        Vec2 struck;  ///< the struck ball's segment
+        Vec2 cue;     ///< the cue ball's segment
+    };
+    const Shown& ShownPath() const { return m_Shown; }
     /// e.z snapped to tenths of a degree, halves to even (359.95 and up can give 360).
     static float SnapAngle(float degrees);
 
@@ -88,7 +107,16 @@ private:
     /// The cue ball's centre when the physics will resolve its contact with `struck`.
     std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction) const;
 
+    /// The restitution, its threshold and the friction of the cue ball's contact with `other`.
+    void Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const;
+
+    /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
+    /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
+    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit) const;
+
     Ref<Cue> m_Cue;
+    Shown m_Shown;
+    std::vector<Ref<AbstractPocket>> m_Pockets;
     bool m_TableMoves = false;  ///< a pocket or obstacle swings: the idle path follows it
     bool m_PathShown = false;
     // The drag. The target is where the finger says: from an anchor (the press, or where the
