@@ -321,8 +321,16 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
     launch.speed = shootForce;
     launch.damping = body->linearDamping();
     launch.step = Time::FixedDeltaTime();
-    return ImpactCentre(launch, struck.gameObject().transform().position().xy(), cueShape->radius() + struckShape->radius(),
-                        impactEarly);
+    const Vec2 target = struck.gameObject().transform().position().xy();
+    const float rCue = cueShape->radius(), rStruck = struckShape->radius();
+    // The march asks the physics' own continuous collision where each step would stop the ball.
+    const StepImpact stepImpact = [&](Vec2 from, Vec2 to) {
+        // Far from the ball the step cannot reach it: no need to ask.
+        const float reach = rCue + rStruck + Vec2::Distance(from, to);
+        if (Vec2::Distance(from, target) > reach + 0.01f) return std::optional<float>{};
+        return Physics2D::CircleTimeOfImpact(from, to, rCue, target, rStruck);
+    };
+    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact);
 }
 
 void InputControler::UpdateDashedLine() {

@@ -67,8 +67,8 @@ TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLev
     EXPECT_LE(Median(struck), 0.05f);
     EXPECT_LE(Median(cueAfterBall), 0.5f);
     EXPECT_LE(Median(rail), 0.5f);
-    // Hair-thin cuts and full hits are the hard cases: a handful may miss by more.
-    EXPECT_LE(struckOver, struck.size() / 200) << "struck ball off by more than 0.75 degrees";
+    EXPECT_EQ(struckOver, 0u) << "struck ball off by more than 0.75 degrees, hair-thin cuts included";
+    // A ball resting against a rail is held by it as it is struck: a handful may miss by more.
     EXPECT_LE(cueOver, cueAfterBall.size() / 100) << "cue ball off by more than 2 degrees after a ball";
 }
 
