@@ -8,6 +8,7 @@
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/ui/EaseObjectScript.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/scenes.h"
 
 namespace lumen {
 
@@ -38,6 +39,8 @@ void GameOverScreen::OnEnable() {
     m_Leaving = false;
     AddClickListener(m_PlayAgainButton.get(), this, &GameOverScreen::OnPlayAgainButtonClick);
     AddClickListener(m_ExitButton.get(), this, &GameOverScreen::OnExitButtonClick);
+    for (const Ref<Button>& area : m_RetryAreas)
+        if (Button* b = area.get()) b->onClick.AddListener(this, &GameOverScreen::OnRetryTap);
     if (TextLabel* reason = m_ReasonText.get()) {
         const LevelManager* level = LevelManager::Instance();
         reason->SetText(ReasonLine(level ? level->FailReason() : LossReason::None));
@@ -69,11 +72,35 @@ void GameOverScreen::OnEnable() {
         SetHeartCount(n);
     }
     StartRoutine(_Resume());
+    if (m_RetryPending) {
+        m_RetryPending = false;
+        StartRoutine(_RetrySoon());
+    }
 }
 
 void GameOverScreen::OnDisable() {
     RemoveClickListener(m_PlayAgainButton.get(), this, &GameOverScreen::OnPlayAgainButtonClick);
     RemoveClickListener(m_ExitButton.get(), this, &GameOverScreen::OnExitButtonClick);
+    for (const Ref<Button>& area : m_RetryAreas)
+        if (Button* b = area.get()) b->onClick.RemoveListener(this, &GameOverScreen::OnRetryTap);
+}
+
+void GameOverScreen::RetryWhenShown() {
+    if (gameObject().activeInHierarchy()) OnRetryTap();
+    else m_RetryPending = true;
+}
+
+void GameOverScreen::OnRetryTap() {
+    // As the play-again button: not without a heart left (a level played on its own takes none).
+    const LevelManager* level = LevelManager::Instance();
+    const UIManager* ui = UIManager::Instance();
+    if ((level && level->CustomPlay()) || (ui && ui->HeartsCount() > 0)) OnPlayAgainButtonClick();
+}
+
+Routine GameOverScreen::_RetrySoon() {
+    // The state that shows the card listens for its events from the next frame on.
+    co_await WaitSeconds{0.05f};
+    OnRetryTap();
 }
 
 void GameOverScreen::SetHeartCount(int count) {
@@ -104,6 +131,11 @@ Routine GameOverScreen::_Resume() {
 void GameOverScreen::OnPlayAgainButtonClick() {
     if (m_Leaving) return;
     m_Leaving = true;
+    // A level played on its own has no flow to play it again: the table is laid again now.
+    if (const LevelManager* level = LevelManager::Instance(); level && level->CustomPlay()) {
+        scenes::ReloadActiveScene();
+        return;
+    }
     if (UIManager* ui = UIManager::Instance())
         if (LoadingScreen* loading = ui->GetView<LoadingScreen>()) loading->SetSkipDelay(true);
     if (m_PlayAgainEvent) m_PlayAgainEvent->Raise();

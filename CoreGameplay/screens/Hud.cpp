@@ -11,6 +11,7 @@
 #include "CoreGameplay/screens/PauseMenu.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/scenes.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -167,6 +168,12 @@ void Hud::Pause(bool forward, bool restart) {
 void Hud::OnPauseButtonClick() { Pause(false, false); }
 
 void Hud::OnRestartButtonClicked() {
+    // A level played on its own has no flow to restart it: the table is laid again now, rolling
+    // balls and all.
+    if (const LevelManager* level = LevelManager::Instance(); level && level->CustomPlay()) {
+        scenes::ReloadActiveScene();
+        return;
+    }
     SetSkipDelay(true);
     Pause(true, true);
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "CoreGameplay/flow/Utils.h"
+#include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/screens/GameOverScreen.h"
 #include "CoreGameplay/screens/Hud.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "game/aim/ImpactMarch.h"
@@ -128,7 +130,15 @@ Vec3 InputControler::GetWorldPosition(Vec2 screenPosition) const {
 }
 
 void InputControler::Update() {
-    if (isShotTriggered) return;
+    if (isShotTriggered) {
+        // Once the shot has lost, a tap on the table plays the level again.
+        const LevelManager* level = LevelManager::Instance();
+        if (level && level->LevelFailed() && Input::PointerPressedThisFrame() && !Utils::IsPointerOverUI() &&
+            !Utils::IsPointerOverUI(Input::Touches()))
+            if (UIManager* ui = UIManager::Instance())
+                if (GameOverScreen* card = ui->GetView<GameOverScreen>()) card->RetryWhenShown();
+        return;
+    }
     if (Utils::IsPointerOverUI(Input::Touches())) return;
     if (Input::PointerPressedThisFrame() && !Utils::IsPointerOverUI()) {
         StartRotation();
