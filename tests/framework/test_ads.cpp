@@ -22,6 +22,8 @@
 #include "platform/prefs.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/ui.h"
+#include "tests/support/frames.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -30,21 +32,16 @@ namespace {
 
 struct AdsTest : ::testing::Test {
     Engine engine;
-    std::vector<std::string> lines;
+    support::LogCapture captured;
+    std::vector<std::string>& lines = captured.lines;
     sandbox::SandboxConfig base;  // quick answers, short videos
 
     AdsTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level, std::string_view l) { lines.emplace_back(l); });
         Prefs().DeleteAll();
         base.ads.initSeconds = 0.1;
         base.ads.loadSeconds = 0.1;
         base.ads.rewardedSeconds = 1;
         sandbox::Configure(base);
-    }
-    ~AdsTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
     }
     /// The base configuration with one change, on the current engine.
     void Configure(void (*change)(sandbox::SandboxConfig&)) {
@@ -57,9 +54,7 @@ struct AdsTest : ::testing::Test {
         Run(0.5);
         return ads;
     }
-    void Run(double seconds) {
-        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) Engine::Current().Frame();
-    }
+    static void Run(double seconds) { support::RunFrames(seconds); }
     int Logged(const std::string& part) const {
         int n = 0;
         for (const std::string& l : lines) n += l.find(part) != std::string::npos;

@@ -15,6 +15,8 @@
 #include "platform/games_service.h"
 #include "platform/log.h"
 #include "platform/sandbox/sandbox.h"
+#include "tests/support/frames.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -22,21 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 struct GamesServiceTest : ::testing::Test {
-    std::vector<std::string> lines;
-    GamesServiceTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~GamesServiceTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
-    }
-    static void Run(double seconds) {
-        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) Engine::Current().Frame();
-    }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+    support::LogCapture captured;
+    std::vector<std::string>& lines = captured.lines;
+    static void Run(double seconds) { support::RunFrames(seconds); }
+    int Count(const std::string& line) const { return captured.Count(line); }
     bool Mentions(const std::string& part) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return captured.Mentions(part);
     }
 };
 

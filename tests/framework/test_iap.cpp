@@ -17,6 +17,8 @@
 #include "platform/sandbox/sandbox.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/frames.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 
@@ -26,16 +28,11 @@ constexpr const char* kNoAds = "com.quorla.lumendrift.no_ads";
 
 struct IapTest : ::testing::Test {
     Engine engine;
-    std::vector<std::string> lines;
+    support::LogCapture captured;
+    std::vector<std::string>& lines = captured.lines;
 
     IapTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level, std::string_view l) { lines.emplace_back(l); });
         Prefs().DeleteAll();
-    }
-    ~IapTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
     }
     static sandbox::SandboxConfig Quick() {
         sandbox::SandboxConfig c;
@@ -51,9 +48,7 @@ struct IapTest : ::testing::Test {
         Run(1);
         return iap;
     }
-    static void Run(double seconds) {
-        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) Engine::Current().Frame();
-    }
+    static void Run(double seconds) { support::RunFrames(seconds); }
     static bool Click(const char* button) {
         SceneObject* o = FindObject(button);
         Button* b = o ? o->GetComponent<Button>() : nullptr;

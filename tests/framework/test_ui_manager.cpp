@@ -17,6 +17,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "tests/support/frames.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 
@@ -35,18 +37,11 @@ struct StartSetup {
 // window, a sub-view and a view placed inactive; built as one template, as the game does.
 struct UiManagerTest : ::testing::Test {
     Engine engine{EngineOptions{}};
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
 
     UiManagerTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
         Prefs().DeleteAll();
-    }
-    ~UiManagerTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
     }
 
     UIManager& Start(StartSetup setup = {}) {
@@ -84,10 +79,7 @@ struct UiManagerTest : ::testing::Test {
         }});
         return *UIManager::Instance();
     }
-    void Run(float seconds) {
-        const float end = Time::GameTime() + seconds;
-        while (Time::GameTime() < end - 1e-4f) engine.Frame();
-    }
+    static void Run(float seconds) { support::RunGameTime(seconds); }
     template <class T>
     static T& Get() { return *UIManager::Instance()->GetView<T>(); }
 };

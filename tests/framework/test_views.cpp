@@ -11,6 +11,8 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "tests/support/frames.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 using Dir = View::MoveDirection;
@@ -21,20 +23,13 @@ namespace {
 struct ViewTest : ::testing::Test {
     Engine engine{EngineOptions{}};
     SceneObject* canvas = nullptr;
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
 
     ViewTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
         canvas = &CreateObject("Canvas");
         RectTransform::Of(*canvas);
         canvas->AddComponent<Canvas>();
-    }
-    ~ViewTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
     }
 
     /// A full-screen view with one 200 x 100 panel at the screen centre.
@@ -56,10 +51,7 @@ struct ViewTest : ::testing::Test {
         o.AddComponent<Image>();
         return o;
     }
-    void Run(float seconds) {
-        const float end = Time::GameTime() + seconds;
-        while (Time::GameTime() < end - 1e-4f) engine.Frame();
-    }
+    static void Run(float seconds) { support::RunGameTime(seconds); }
 };
 
 View::AnimObject Group(bool synchronize) { return {{}, synchronize}; }

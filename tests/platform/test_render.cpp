@@ -21,7 +21,6 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
-#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/soft_shapes.h"
 #include "platform/time.h"
@@ -324,14 +323,33 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     ExpectTheWholeFrames(rolling(true), rolling(false));
 }
 
+// The renderers a frame is drawn with: SDL's software one (headless, screenshots) and the
+// window's default one (a graphics card; llvmpipe on a machine without one).
+enum class Renderer { Software, Window };
+
+struct ChangedRegionsOn : testing::TestWithParam<Renderer> {
+    ~ChangedRegionsOn() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+};
+
 // A table with its screen on top, changing frame after frame in every way a game changes it:
-// drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole.
-TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
-    auto play = [](bool changesOnly) {
+// drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole,
+// on either renderer.
+TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
+    const bool window = GetParam() == Renderer::Window;
+    // The tests' environment asks for the software renderer; the window takes its default.
+    if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
+    bool accelerated = false;
+    auto play = [&](bool changesOnly) {
         Engine engine{EngineOptions{}};
         VideoOptions options;
+        options.headless = !window;
+        options.vsync = false;
         options.redrawChangedRegions = changesOnly;
         VideoSystem& video = engine.AddSystem<VideoSystem>(options);
+        SDL_RendererInfo info{};
+        accelerated = sdl::RenderDevice::Current() &&
+                      SDL_GetRendererInfo(sdl::RenderDevice::Current()->renderer(), &info) == 0 &&
+                      !(info.flags & SDL_RENDERER_SOFTWARE);
         BuildTable();
         SceneObject& canvas = CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
@@ -384,14 +402,21 @@ TEST(ChangedRegionsTest, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
         }
         return frames;
     };
-    ExpectTheWholeFrames(play(true), play(false));
+    const auto quick = play(true);
+    if (window && !accelerated) GTEST_SKIP() << "no accelerated renderer here";
+    ExpectTheWholeFrames(quick, play(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ChangedRegionsOn, testing::Values(Renderer::Software, Renderer::Window),
+                         [](const testing::TestParamInfo<Renderer>& p) {
+                             return p.param == Renderer::Software ? "software" : "window";
+                         });
 
 // What must be drawn again: the calls that changed, old and new places alike, no more; nothing
 // for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn
 // whole inside one rectangle.
 TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
-    using sdl::DrawCall;
+    using render::DrawCall;
     const int w = 640, h = 480;
     const DrawCall felt{1, {0, 0, w, h}}, ball{2, {100, 100, 40, 40}}, far{3, {500, 380, 60, 60}};
     const DrawCall moved{2, {110, 104, 40, 40}}, wall{4, {120, 90, 80, 30}};
@@ -399,7 +424,7 @@ TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
     struct Case {
         const char* what;
         std::vector<DrawCall> shown, next;
-        std::vector<SDL_Rect> mustCover, mustMiss;
+        std::vector<PixelRect> mustCover, mustMiss;
         bool stretchedInOne = false;  // the stretched label lies inside one rectangle
     };
     const Case cases[] = {
@@ -415,29 +440,28 @@ TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
          {ball.bounds}, {stretchedFar.bounds}},
     };
     for (const Case& c : cases) {
-        const std::vector<SDL_Rect> rects = sdl::ChangedRegion(c.shown, c.next, w, h);
+        const std::vector<PixelRect> rects = render::ChangedRegion(c.shown, c.next, w, h);
         auto covered = [&](int x, int y) {
-            const SDL_Point p{x, y};
             int n = 0;
-            for (const SDL_Rect& r : rects) n += SDL_PointInRect(&p, &r) ? 1 : 0;
+            for (const PixelRect& r : rects) n += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? 1 : 0;
             return n;
         };
-        for (const SDL_Rect& r : rects) {
+        for (const PixelRect& r : rects) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << c.what << ": inside the target";
         }
         for (int y = 0; y < h; y += 2)
             for (int x = 0; x < w; x += 2) ASSERT_LE(covered(x, y), 1) << c.what << ": rectangles overlap at " << x << "," << y;
-        for (const SDL_Rect& r : c.mustCover)
+        for (const PixelRect& r : c.mustCover)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 1) << c.what << ": " << x << "," << y;
-        for (const SDL_Rect& r : c.mustMiss)
+        for (const PixelRect& r : c.mustMiss)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ASSERT_EQ(covered(x, y), 0) << c.what << ": " << x << "," << y;
         if (c.stretchedInOne) {
             bool inOne = false;
-            for (const SDL_Rect& r : rects) {
-                SDL_Rect both;
-                inOne = inOne || (SDL_IntersectRect(&r, &stretched.bounds, &both) && both.w == stretched.bounds.w &&
+            for (const PixelRect& r : rects) {
+                PixelRect both;
+                inOne = inOne || (Intersect(r, stretched.bounds, both) && both.w == stretched.bounds.w &&
                                   both.h == stretched.bounds.h);
             }
             EXPECT_TRUE(inOne) << c.what << ": the stretched label lies inside one rectangle";

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/sdl/font_face.h"
 #include "platform/sdl/render_device.h"
 #include "platform/sdl/text_cache.h"
-#include "platform/sdl/text_layout.h"
-#include "platform/sdl/utf8.h"
+#include "platform/text/font_face.h"
+#include "platform/text/text_layout.h"
+#include "platform/text/utf8.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 using Entry = sdl::TextCache::Entry;
@@ -324,7 +325,7 @@ TEST_F(TextImageTest, AFittedSizeIsTheLargestWhoseImageFitsTheBox) {
 }
 
 TEST(TextDecodingTest, BrokenUtf8BecomesOneReplacementPerBrokenSequenceAndNothingPastTheEndIsRead) {
-    constexpr char32_t R = sdl::kReplacementCharacter;
+    constexpr char32_t R = text::kReplacementCharacter;
     const struct {
         std::string_view bytes;
         std::u32string expected;
@@ -339,11 +340,11 @@ TEST(TextDecodingTest, BrokenUtf8BecomesOneReplacementPerBrokenSequenceAndNothin
         {"\xF4\x90\x80\x80", {R, R, R, R}},       // past U+10FFFF
         {"\xFF\xFE" "b", {R, R, U'b'}},
     };
-    for (const auto& c : cases) EXPECT_EQ(sdl::DecodeUtf8(c.bytes), c.expected) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(text::DecodeUtf8(c.bytes), c.expected) << c.bytes;
     // A text ending inside a character, with the rest of it in memory just after the end.
     const std::string star = "x\xE2\x98\x85";
-    EXPECT_EQ(sdl::DecodeUtf8(std::string_view(star).substr(0, 3)), (std::u32string{U'x', R}));
-    EXPECT_EQ(sdl::DecodeUtf8(std::string_view(star).substr(0, 2)), (std::u32string{U'x', R}));
+    EXPECT_EQ(text::DecodeUtf8(std::string_view(star).substr(0, 3)), (std::u32string{U'x', R}));
+    EXPECT_EQ(text::DecodeUtf8(std::string_view(star).substr(0, 2)), (std::u32string{U'x', R}));
 }
 
 TEST_F(TextImageTest, BrokenUtf8IsDrawnWithReplacementCharacters) {
@@ -358,12 +359,12 @@ TEST_F(TextImageTest, BrokenUtf8IsDrawnWithReplacementCharacters) {
 namespace {
 
 struct TextLayoutTest : ::testing::Test {
-    std::unique_ptr<sdl::FontFace> face =
-        sdl::FontFace::Open(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts" / "DejaVuSans.ttf");
+    std::unique_ptr<text::FontFace> face =
+        text::FontFace::Open(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts" / "DejaVuSans.ttf");
     static constexpr int kSize = 40;
     void SetUp() override { ASSERT_NE(face, nullptr); }
     int Width(std::u32string_view text) const { return face->MeasureLine(text, kSize).width; }
-    std::vector<std::u32string> Lines(const sdl::TextLayout& layout) const {
+    std::vector<std::u32string> Lines(const text::TextLayout& layout) const {
         std::vector<std::u32string> lines;
         for (const auto& line : layout.lines) lines.emplace_back(layout.LineText(line));
         return lines;
@@ -387,7 +388,7 @@ TEST_F(TextLayoutTest, LinesBreakAfterSpacesAtNewLinesAndInsideWordsTooLongForAL
         {"abc", 1, {U"a", U"b", U"c"}},  // narrower than a letter: one letter a line, never none
     };
     for (const auto& c : cases) {
-        const sdl::TextLayout layout = sdl::LayOutText(*face, c.utf8, kSize, 0, c.wrap);
+        const text::TextLayout layout = text::LayOutText(*face, c.utf8, kSize, 0, c.wrap);
         EXPECT_EQ(Lines(layout), c.lines) << c.utf8 << " in " << c.wrap;
         if (c.wrap > 0 && c.lines.size() > 1) {
             EXPECT_EQ(layout.width, c.wrap) << c.utf8;
@@ -401,11 +402,11 @@ TEST_F(TextLayoutTest, LinesAreAlignedAcrossTheImage) {
     const char* text = "a short line and a much longer second line";
     const int wrap = Width(U"a short line and a much") + 30;
     for (int align : {0, 1, 2}) {
-        const sdl::TextLayout layout = sdl::LayOutText(*face, text, kSize, align, wrap);
+        const text::TextLayout layout = text::LayOutText(*face, text, kSize, align, wrap);
         ASSERT_EQ(layout.lines.size(), 2u);
         EXPECT_EQ(layout.width, wrap);
         for (const auto& line : layout.lines) {
-            const sdl::FontFace::LineExtent e = face->MeasureLine(layout.LineText(line), kSize);
+            const text::FontFace::LineExtent e = face->MeasureLine(layout.LineText(line), kSize);
             const int left = line.penX - e.penX, right = layout.width - (left + e.width);
             ASSERT_GE(left, 0);
             ASSERT_GE(right, 0);
@@ -414,9 +415,9 @@ TEST_F(TextLayoutTest, LinesAreAlignedAcrossTheImage) {
         }
         EXPECT_EQ(layout.lines[1].top - layout.lines[0].top, face->MetricsAt(kSize).lineSkip);
     }
-    EXPECT_EQ(sdl::LayOutText(*face, "short", kSize, 0, 500).width, Width(U"short"));
-    EXPECT_EQ(sdl::LayOutText(*face, "short", kSize, 1, 500).width, 500);
-    EXPECT_EQ(sdl::LayOutText(*face, "wide\nwidest", kSize, 0, 0).width, Width(U"widest"));
+    EXPECT_EQ(text::LayOutText(*face, "short", kSize, 0, 500).width, Width(U"short"));
+    EXPECT_EQ(text::LayOutText(*face, "short", kSize, 1, 500).width, 500);
+    EXPECT_EQ(text::LayOutText(*face, "wide\nwidest", kSize, 0, 0).width, Width(U"widest"));
 }
 
 // A font that cannot be read is logged and its texts stay blank: nothing drawn, nothing crashes.
@@ -433,14 +434,11 @@ TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
         std::ofstream(dir / "cut" / "DejaVuSans-Bold.ttf", std::ios::binary).write(head.data(), in.gcount());
         std::ofstream(dir / "notes.ttf") << "not a font, only some words in a file";
     }
-    std::vector<std::string> errors;
-    log::SetSink([&](log::Level level, std::string_view line) {
-        if (level == log::Level::Error) errors.emplace_back(line);
-    });
-    log::SetQuiet(true);
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
     for (const auto& file : {dir / "missing.ttf", dir / "notes.ttf", dir / "cut" / "DejaVuSans-Bold.ttf"}) {
         errors.clear();
-        EXPECT_EQ(sdl::FontFace::Open(file), nullptr) << file;
+        EXPECT_EQ(text::FontFace::Open(file), nullptr) << file;
         ASSERT_EQ(errors.size(), 1u) << file;
         EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     }
@@ -463,8 +461,6 @@ TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
         }
         EXPECT_EQ(errors.size(), 1u) << fonts << ": logged once, not for every text";
     }
-    log::SetQuiet(false);
-    log::SetSink({});
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     std::filesystem::remove_all(dir);

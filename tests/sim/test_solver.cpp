@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -66,11 +67,36 @@ std::string GameOutcome(int level, float degrees, std::string* at = nullptr, std
     return "";
 }
 
-TEST(SolverTest, ShotsRepeatExactlyAndMatchTheGame) {
+// The shipped level files in order, listed without an engine (test suites are made before main).
+std::vector<fs::path> ShippedLevelFiles() {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMEN_ASSETS_DIR) / "levels", ec))
+        if (entry.path().extension() == ".json" && entry.path().filename().string().starts_with("level_"))
+            out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<size_t> ShippedLevelIndices() {
+    std::vector<size_t> out(ShippedLevelFiles().size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = i;
+    return out;
+}
+
+// One case per shipped level, so that ctest spreads the levels over the cores.
+struct ShippedLevelTest : ::testing::TestWithParam<size_t> {};
+
+TEST(SolverTest, TheLevelListWithoutAnEngineIsTheGamesOwn) {
+    EXPECT_EQ(ShippedLevelFiles(), ShippedLevels());
+}
+
+TEST_P(ShippedLevelTest, ShotsRepeatExactlyAndMatchTheGame) {
     levels::DefineLayers();
-    const auto files = ShippedLevels();
-    ASSERT_FALSE(files.empty());
-    for (size_t i = 0; i < files.size(); ++i) {
+    const auto files = ShippedLevelFiles();
+    const size_t i = GetParam();
+    ASSERT_LT(i, files.size());
+    {
         const levels::LevelData level = Load(files[i]);
         // One angle that should win (the level's widest range) and two that usually lose; the
         // sanitizer build, many times slower, checks the fixed angles only.
@@ -152,12 +178,15 @@ TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
 // The adaptive sweep against the full one on every shipped level: every winning stretch and every
 // gap at least its stride wide comes out as in the full sweep (compared on a 0.2 degree grid to
 // keep the test short), and at the default grid it plays at most a quarter of the shots.
-TEST(SolverTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots) {
+TEST_P(ShippedLevelTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots) {
 #ifdef LUMEN_SANITIZED_BUILD
     GTEST_SKIP() << "full sweeps run in the optimised build";
 #endif
     levels::DefineLayers();
-    for (const fs::path& file : ShippedLevels()) {
+    const auto files = ShippedLevelFiles();
+    ASSERT_LT(GetParam(), files.size());
+    {
+        const fs::path& file = files[GetParam()];
         const levels::LevelData level = Load(file);
         solver::SweepOptions options;
         options.step = 0.2f;  // the guarantee is in angles of the grid; a coarser one keeps the test short
@@ -187,6 +216,11 @@ TEST(SolverTest, AdaptiveSweepKeepsTheFullSweepsWideRangesWithAQuarterOfTheShots
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelTest, ::testing::ValuesIn(ShippedLevelIndices()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return "level_" + std::to_string(info.param + 1);
+                         });
 
 // The output of `lumen-solve ARGS` on one small level written for the test.
 std::string SolveOutput(const std::string& args) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumen::sdl {
+namespace lumen::text {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -15,4 +15,4 @@ char32_t NextCodePoint(std::string_view utf8, size_t& pos);
 /// Every code point of the text, in order.
 std::u32string DecodeUtf8(std::string_view utf8);
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

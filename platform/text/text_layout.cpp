@@ -1,13 +1,13 @@
-#include "platform/sdl/text_layout.h"
+#include "platform/text/text_layout.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "platform/log.h"
-#include "platform/sdl/utf8.h"
+#include "platform/text/utf8.h"
 
-namespace lumen::sdl {
+namespace lumen::text {
 
 namespace {
 
@@ -110,41 +110,30 @@ TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, i
     return layout;
 }
 
-SDL_Rect TextLayout::Ink() const {
-    SDL_Rect ink{};
+PixelRect TextLayout::Ink() const {
+    PixelRect ink{};
     for (const Line& line : lines)
-        if (line.ink.w > 0) {
-            SDL_Rect both;
-            SDL_UnionRect(&ink, &line.ink, &both);
-            ink = ink.w > 0 ? both : line.ink;
-        }
-    const SDL_Rect all{0, 0, width, height};
-    SDL_Rect inside{};
-    return SDL_IntersectRect(&ink, &all, &inside) ? inside : SDL_Rect{};
+        if (line.ink.w > 0) ink = ink.w > 0 ? Union(ink, line.ink) : line.ink;
+    const PixelRect all{0, 0, width, height};
+    PixelRect inside{};
+    return Intersect(ink, all, inside) ? inside : PixelRect{};
 }
 
-SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout) {
+Image32 RenderText(const FontFace& face, const TextLayout& layout) {
     return RenderText(face, layout, {0, 0, layout.width, layout.height});
 }
 
-SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout, SDL_Rect part) {
-    if (layout.width <= 0 || layout.height <= 0 || part.w <= 0 || part.h <= 0) return nullptr;
+Image32 RenderText(const FontFace& face, const TextLayout& layout, PixelRect part) {
+    if (layout.width <= 0 || layout.height <= 0 || part.w <= 0 || part.h <= 0) return {};
     if (int64_t(part.w) * part.h > kMaxImagePixels) {
         log::Error("Cannot render text: its image would be ", part.w, " x ", part.h, " pixels");
-        return nullptr;
-    }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        log::Error("Cannot render text: ", SDL_GetError());
-        return nullptr;
+        return {};
     }
     // White everywhere, clear until a glyph covers it.
-    SDL_FillRect(surface, nullptr, 0x00FFFFFFu);
+    Image32 image(part.w, part.h, 0x00FFFFFFu);
     for (const TextLayout::Line& line : layout.lines)
-        face.DrawLine(layout.LineText(line), layout.sizePx, surface, line.penX - part.x,
-                      line.top - part.y);
-    return surface;
+        face.DrawLine(layout.LineText(line), layout.sizePx, image, line.penX - part.x, line.top - part.y);
+    return image;
 }
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

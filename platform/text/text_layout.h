@@ -1,22 +1,21 @@
 #pragma once
 // A text laid out in lines by one face at one size: where each line goes in the text's image and
 // how large that image is, worked out without drawing anything; then the image itself.
-#include <SDL.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/font_face.h"
+#include "platform/render/pixels.h"
+#include "platform/text/font_face.h"
 
-namespace lumen::sdl {
+namespace lumen::text {
 
 struct TextLayout {
     struct Line {
         size_t begin = 0, end = 0;  ///< code points of `text`
         int penX = 0, top = 0;      ///< where the line starts in the image
-        SDL_Rect ink{};             ///< in the image: where its glyphs may cover pixels
+        PixelRect ink{};            ///< in the image: where its glyphs may cover pixels
     };
     std::u32string text;
     std::vector<Line> lines;
@@ -27,7 +26,7 @@ struct TextLayout {
         return std::u32string_view(text).substr(line.begin, line.end - line.begin);
     }
     /// Where any glyph may cover pixels, inside the image (empty: the text has no ink).
-    SDL_Rect Ink() const;
+    PixelRect Ink() const;
 };
 
 /// wrapWidth > 0: a line breaks after the last space (or tab) that leaves it no wider than
@@ -38,10 +37,10 @@ struct TextLayout {
 TextLayout LayOutText(const FontFace& face, std::string_view utf8, int sizePx, int align,
                       int wrapWidth);
 
-/// The layout's image, or the part of it given: a new ARGB8888 surface, white with the coverage
-/// in alpha; nullptr (logged) when it cannot be made. An empty layout or part has no image:
-/// nullptr, nothing logged.
-SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout);
-SDL_Surface* RenderText(const FontFace& face, const TextLayout& layout, SDL_Rect part);
+/// The layout's image, or the part of it given: white with the coverage in alpha; an empty
+/// image (logged) when it would be too large. An empty layout or part has no image: empty,
+/// nothing logged.
+Image32 RenderText(const FontFace& face, const TextLayout& layout);
+Image32 RenderText(const FontFace& face, const TextLayout& layout, PixelRect part);
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

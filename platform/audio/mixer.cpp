@@ -1,4 +1,4 @@
-#include "platform/sdl/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ int ClampLevel(int level) { return std::clamp(level, 0, kFullVolume); }
 
 Mixer::Mixer(int voices) : m_Voices(static_cast<size_t>(std::max(voices, 0))) {}
 
-void Mixer::Play(int voice, const PcmSound* sound, bool loop, int level) {
+void Mixer::Play(int voice, const SoundSamples* sound, bool loop, int level) {
     if (voice < 0 || voice >= voices()) return;
     Voice& v = m_Voices[static_cast<size_t>(voice)];
     // A sound without frames would loop on the spot for ever.
@@ -44,7 +44,7 @@ int Mixer::FreeOrOldest(int first, int last) const {
     return oldest;
 }
 
-void Mixer::PlayStream(PcmStream* stream, bool loop, int level) { m_Stream = {stream, loop, ClampLevel(level)}; }
+void Mixer::PlayStream(SampleStream* stream, bool loop, int level) { m_Stream = {stream, loop, ClampLevel(level)}; }
 
 void Mixer::StopStream() { m_Stream.source = nullptr; }
 
@@ -57,7 +57,7 @@ void Mixer::StopAll() {
     m_Stream.source = nullptr;
 }
 
-void Mixer::Forget(const PcmSound* sound) {
+void Mixer::Forget(const SoundSamples* sound) {
     for (Voice& v : m_Voices)
         if (v.sound == sound) v.sound = nullptr;
 }
@@ -88,7 +88,7 @@ void Mixer::Mix(int16_t* out, int frames) {
 }
 
 void Mixer::MixVoice(Voice& v, int32_t* sum, int frames) const {
-    const PcmSound& s = *v.sound;
+    const SoundSamples& s = *v.sound;
     const int32_t heard = Heard(v.level);
     const int16_t* samples = s.samples();
     const bool mono = s.channels() == 1;
@@ -111,7 +111,7 @@ void Mixer::MixVoice(Voice& v, int32_t* sum, int frames) const {
 }
 
 void Mixer::MixStream(int32_t* sum, int frames) {
-    PcmStream* source = m_Stream.source;
+    SampleStream* source = m_Stream.source;
     if (source == nullptr) return;
     const int channels = source->channels();
     int got = 0;

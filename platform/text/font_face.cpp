@@ -1,4 +1,4 @@
-#include "platform/sdl/font_face.h"
+#include "platform/text/font_face.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -28,7 +28,7 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
-namespace lumen::sdl {
+namespace lumen::text {
 
 namespace {
 
@@ -235,9 +235,8 @@ FontFace::LineExtent FontFace::MeasureLine(std::u32string_view line, int sizePx,
     return e;
 }
 
-void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX,
-                        int top) const {
-    if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+void FontFace::DrawLine(std::u32string_view line, int sizePx, Image32& target, int penX, int top) const {
+    if (target.empty()) return;
     const Impl& f = *m_Impl;
     const int ascent = MetricsAt(sizePx).ascent;
     const float s = f.Scale(sizePx);
@@ -252,14 +251,13 @@ void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* targe
                       gy = int64_t(top) + ascent + b.y0;
         for (int row = 0; row < h; ++row) {
             const int64_t y = gy + row;
-            if (y < 0 || y >= target->h) continue;
-            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
-                                                  size_t(y) * size_t(target->pitch));
+            if (y < 0 || y >= target.height) continue;
+            uint32_t* dst = target.row(int(y));
             const unsigned char* src = coverage.data() + size_t(row) * size_t(w);
             for (int col = 0; col < w; ++col) {
                 const int64_t x = gx + col;
-                if (x < 0 || x >= target->w || !src[col]) continue;
-                const Uint32 alpha = std::max<Uint32>(dst[x] >> 24, src[col]);
+                if (x < 0 || x >= target.width || !src[col]) continue;
+                const uint32_t alpha = std::max<uint32_t>(dst[x] >> 24, src[col]);
                 dst[x] = alpha << 24 | 0x00FFFFFFu;
             }
         }
@@ -267,4 +265,4 @@ void FontFace::DrawLine(std::u32string_view line, int sizePx, SDL_Surface* targe
     });
 }
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

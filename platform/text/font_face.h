@@ -2,14 +2,14 @@
 // One TrueType face, mapped read-only from its file, serving every size: its metrics, lines of
 // text measured and drawn glyph by glyph. Nothing is kept per size and no glyph is kept after it
 // is drawn, so a face costs the pages of its file that were read and little else.
-#include <SDL.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
-namespace lumen::sdl {
+#include "platform/render/pixels.h"
+
+namespace lumen::text {
 
 class FontFace {
 public:
@@ -35,15 +35,14 @@ public:
         size_t fitting = 0;  ///< with a limit: how many code points from the start take no more
         /// Where glyphs may cover pixels, from the pen's start at the top of the line (empty:
         /// nowhere, as for spaces).
-        SDL_Rect ink{};
+        PixelRect ink{};
     };
     LineExtent MeasureLine(std::u32string_view line, int sizePx, int limit = 0) const;
 
-    /// Draws the line into the alpha of an ARGB8888 surface: the line starts at (penX, top) of the
-    /// surface (the top of the line, not its baseline), clipped to the surface. Where glyphs
-    /// overlap the larger coverage stays.
-    void DrawLine(std::u32string_view line, int sizePx, SDL_Surface* target, int penX,
-                  int top) const;
+    /// Draws the line into the alpha of the image: the line starts at (penX, top) of the image
+    /// (the top of the line, not its baseline), clipped to the image. Where glyphs overlap the
+    /// larger coverage stays; the colour bits are set white where a glyph covers.
+    void DrawLine(std::u32string_view line, int sizePx, Image32& target, int penX, int top) const;
 
     struct Impl;
 
@@ -52,4 +51,4 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

@@ -1,6 +1,6 @@
-#include "platform/sdl/utf8.h"
+#include "platform/text/utf8.h"
 
-namespace lumen::sdl {
+namespace lumen::text {
 
 char32_t NextCodePoint(std::string_view utf8, size_t& pos) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
@@ -43,4 +43,4 @@ std::u32string DecodeUtf8(std::string_view utf8) {
     return out;
 }
 
-}  // namespace lumen::sdl
+}  // namespace lumen::text

@@ -1,10 +1,10 @@
-#include "platform/sdl/frame_damage.h"
+#include "platform/render/frame_damage.h"
 
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
 
-namespace lumen::sdl {
+namespace lumen::render {
 
 namespace {
 
@@ -14,8 +14,8 @@ constexpr int kTile = 16;
 
 // The touched tiles as rectangles: runs along each row of tiles, a run continuing the same
 // run of the row above extending that rectangle down. None overlaps another.
-std::vector<SDL_Rect> TileRects(const std::vector<bool>& touched, int cols, int rows, int w, int h) {
-    std::vector<SDL_Rect> done, open, next;
+std::vector<PixelRect> TileRects(const std::vector<bool>& touched, int cols, int rows, int w, int h) {
+    std::vector<PixelRect> done, open, next;
     for (int ty = 0; ty < rows; ++ty) {
         next.clear();
         for (int tx = 0; tx < cols;) {
@@ -27,9 +27,9 @@ std::vector<SDL_Rect> TileRects(const std::vector<bool>& touched, int cols, int 
             while (end < cols && touched[size_t(ty) * size_t(cols) + size_t(end)]) ++end;
             const int x0 = tx * kTile, x1 = std::min(end * kTile, w);
             const int y0 = ty * kTile, y1 = std::min((ty + 1) * kTile, h);
-            auto same = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& r) { return r.x == x0 && r.x + r.w == x1; });
+            auto same = std::find_if(open.begin(), open.end(), [&](const PixelRect& r) { return r.x == x0 && r.x + r.w == x1; });
             if (same != open.end()) {
-                SDL_Rect r = *same;
+                PixelRect r = *same;
                 r.h = y1 - r.y;
                 next.push_back(r);
                 open.erase(same);
@@ -60,13 +60,13 @@ CallKey KeyOf(const DrawCall& c) { return {c.print, c.bounds.x, c.bounds.y, c.bo
 
 }  // namespace
 
-std::vector<SDL_Rect> ChangedRegion(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& next, int w,
+std::vector<PixelRect> ChangedRegion(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& next, int w,
                                     int h) {
     if (w <= 0 || h <= 0) return {};
     const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
     std::vector<bool> touched(size_t(cols) * size_t(rows), false);
     bool anything = false;
-    auto touch = [&](const SDL_Rect& r) {
+    auto touch = [&](const PixelRect& r) {
         if (r.w <= 0 || r.h <= 0) return;
         const int x0 = std::clamp(r.x, 0, w), y0 = std::clamp(r.y, 0, h);
         const int x1 = std::clamp(r.x + r.w, 0, w), y1 = std::clamp(r.y + r.h, 0, h);
@@ -99,19 +99,19 @@ std::vector<SDL_Rect> ChangedRegion(const std::vector<DrawCall>& shown, const st
     for (size_t i = 0; i < shown.size(); ++i)
         if (!matched[i]) touch(shown[i].bounds);
     if (!anything) return {};
-    std::vector<SDL_Rect> rects = TileRects(touched, cols, rows, w, h);
+    std::vector<PixelRect> rects = TileRects(touched, cols, rows, w, h);
     // A call that clipping would change must lie inside one rectangle, or the frame is drawn whole.
     for (const DrawCall& c : next) {
         if (c.clipExact) continue;
-        SDL_Rect on;
-        const SDL_Rect screen{0, 0, w, h};
-        if (!SDL_IntersectRect(&c.bounds, &screen, &on)) continue;
+        PixelRect on;
+        const PixelRect screen{0, 0, w, h};
+        if (!Intersect(c.bounds, screen, on)) continue;
         bool meets = false, inside = false;
-        for (const SDL_Rect& r : rects) {
-            SDL_Rect both;
-            if (!SDL_IntersectRect(&on, &r, &both)) continue;
+        for (const PixelRect& r : rects) {
+            PixelRect both;
+            if (!Intersect(on, r, both)) continue;
             meets = true;
-            inside = both.x == on.x && both.y == on.y && both.w == on.w && both.h == on.h;
+            inside = both == on;
             break;
         }
         if (meets && !inside) return {screen};
@@ -119,4 +119,4 @@ std::vector<SDL_Rect> ChangedRegion(const std::vector<DrawCall>& shown, const st
     return rects;
 }
 
-}  // namespace lumen::sdl
+}  // namespace lumen::render
