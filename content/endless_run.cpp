@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -85,20 +86,37 @@ private:
 
 }  // namespace
 
+double EndlessWinTarget(int index) {
+    const double band = std::min(8, std::max(0, index) / 5);
+    return 0.06 * std::pow(0.005 / 0.06, band / 8.0);
+}
+
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
+    const double want = EndlessWinTarget(index);
     for (int attempt = 0; attempt < 60; ++attempt) {
         // Later attempts fall back to gentler tables rather than offer none.
         const bool gentle = attempt >= 40;
+        // The generator's difficulty only leans a table one way: the measured share decides.
+        const float lean = attempt < 28 ? static_cast<float>(attempt % 7 - 3) * 0.08f : 0.0f;
         auto table = levels::GenerateTable(Mix(seed, index, attempt), gentle ? levels::TableIdea::Cut : idea,
-                                           gentle ? difficulty * 0.5f : difficulty);
+                                           gentle ? difficulty * 0.5f : std::clamp(difficulty + lean, 0.0f, 1.0f));
         if (!table) continue;
         solver::SweepOptions options;
         options.step = 0.5f;
         options.threads = threads;
-        const solver::SweepResult r = solver::Sweep(table->level, options);
+        solver::SweepResult r = solver::Sweep(table->level, options);
         if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
+        if (attempt < 28 && (r.winFraction > want * 2 || r.winFraction < want / 2)) continue;
+        // The 1 degree rule holds at a tenth of a degree: a coarse range can be a step wider at
+        // each end than the angles that really win.
+        if (solver::WidestRange(r) < kEndlessMinRange + 2 * options.step) {
+            solver::SweepOptions fine = options;
+            fine.step = 0.1f;
+            r = solver::Sweep(table->level, fine);
+            if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
+        }
         table->level.name = "Endless table " + std::to_string(index + 1);
         table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
         if (auto tip = solver::SuggestAimTip(table->level, r)) table->level.tips.push_back(solver::FormatAimTip(table->level, *tip));

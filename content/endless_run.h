@@ -15,6 +15,12 @@ inline constexpr const char* kEndlessScenePath = "endless/run";
 /// The narrowest widest winning range a generated table may have, degrees.
 inline constexpr float kEndlessMinRange = 1.0f;
 
+/// The share of angles the run aims to let win on table `index`: from 6 % on the first five
+/// tables, falling band by band of five down to 0.5 % from table 41 on, near the hardest
+/// shipped levels. A table is offered when its measured share is within a factor of two of it
+/// (the last attempts take any table that keeps the 1 degree rule).
+double EndlessWinTarget(int index);
+
 /// Registers the endless run's scene on the current engine; `seed` starts the run (a fresh
 /// seed from the clock when empty).
 void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
