@@ -21,6 +21,14 @@ enum class LossReason : int32_t {
     CueBallPocketed = 2,
     SupportingBallPocketed = 3,
     BallOffTable = 4,        ///< an object ball crossed the table's border
+    Restarted = 5,           ///< the player restarted while the shot was still rolling
+};
+
+/// What holds the table still. The table runs only while none of them is set.
+enum class TableHold : uint32_t {
+    Pause = 1,    ///< the pause menu is up, or on its way
+    Covered = 2,  ///< a window (settings, instructions, hearts) is shown instead of the HUD
+    Overlay = 4,  ///< a full-screen advertisement or store sheet is over the game
 };
 
 class LevelManager : public AbstractSingleton<LevelManager> {
@@ -62,10 +70,33 @@ public:
     /// Achievements a win reports, by the stored unlocked level and the win streak.
     static std::vector<const char*> AchievementsFor(int unlockedLevel, int winStreak);
 
+    /// Sets or clears one reason to hold the table. While any is set nothing on the table moves:
+    /// physics takes no steps, moving pockets and obstacles stand on their paths, no result can
+    /// be decided, and the star clock stops. Clearing the last one goes on where it stopped.
+    void Hold(TableHold reason, bool on);
+    bool TableHeld() const { return m_Holds != 0; }
+    /// Seconds of game time during which this table has been held so far.
+    double HeldSeconds() const;
+    /// The clock of whatever moves on its own on the table: game time less the time the table
+    /// has been held. Game time when there is no level.
+    static float TableTime();
+    /// The HUD is up over this table: the star clock starts the first time (loading is not play).
+    void OnPlayShown();
+    bool PlayShown() const { return m_PlayShown; }
+    /// The cue struck: from now until the result the try is at stake.
+    void OnShotFired() { m_ShotFired = true; }
+    bool ShotFired() const { return m_ShotFired; }
+    /// Shot fired and no result yet: leaving now costs what a loss would.
+    bool ShotAtStake() const { return m_ShotFired && !levelComplete && !levelFailed; }
+    /// The player leaves this try with the shot at stake: it costs the heart a loss would, once.
+    /// Returns whether a heart was taken.
+    bool ForfeitShot();
+
 protected:
     void Awake() override;
     void Start() override;
     void Update() override { CheckClick(); }
+    void OnDestroy() override;
 
 private:
     void CheckClick();
@@ -83,6 +114,12 @@ private:
     int totalMoveableCount = 0;
     bool customPlay = false;
     int tipsCount = 0;
+    uint32_t m_Holds = 0;
+    double m_HeldSince = 0;   ///< game time the current hold began
+    double m_HeldTotal = 0;   ///< seconds held before the current hold
+    bool m_PlayShown = false;
+    bool m_ShotFired = false;
+    bool m_Forfeited = false;
 };
 
 }  // namespace lumen

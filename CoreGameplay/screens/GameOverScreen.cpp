@@ -17,6 +17,7 @@ std::string GameOverScreen::ReasonLine(LossReason reason) {
         case LossReason::CueBallPocketed: return "The white ball dropped into a pocket.";
         case LossReason::SupportingBallPocketed: return "A violet ball dropped into a pocket.";
         case LossReason::BallOffTable: return "A golden ball flew off the table.";
+        case LossReason::Restarted: return "Restarted while the balls rolled: the shot counts.";
         case LossReason::None: break;
     }
     return {};
@@ -60,15 +61,27 @@ void GameOverScreen::OnEnable() {
     }
     const UIManager* ui = UIManager::Instance();
     const int n = ui ? ui->HeartsCount() : 0;
-    SetButtonStatus(m_PlayAgainButton.get(), n > 0);
+    m_PlayAgainEnabled = n > 0;
+    SetButtonStatus(m_PlayAgainButton.get(), m_PlayAgainEnabled);
     if (Image* lost = m_LostHeart.get()) SetObjectStatus(lost->gameObject(), false);
-    if (m_AnimateHeartCount) {
+    LevelManager* level = LevelManager::Instance();
+    const bool again = level && m_ShownFor.get() == level;
+    m_ShownFor = Ref<LevelManager>(level);
+    if (m_AnimateHeartCount && !again) {
         SetHeartCount(n + 1);
         StartRoutine(_TakeHeart(n));
     } else {
         SetHeartCount(n);
     }
-    StartRoutine(_Resume());
+    if (!again) StartRoutine(_Resume());
+}
+
+void GameOverScreen::Update() {
+    const UIManager* ui = UIManager::Instance();
+    const bool enabled = ui && ui->HeartsCount() > 0;
+    if (enabled == m_PlayAgainEnabled) return;
+    m_PlayAgainEnabled = enabled;
+    SetButtonStatus(m_PlayAgainButton.get(), enabled);
 }
 
 void GameOverScreen::OnDisable() {
@@ -103,6 +116,8 @@ Routine GameOverScreen::_Resume() {
 
 void GameOverScreen::OnPlayAgainButtonClick() {
     if (m_Leaving) return;
+    // Without a heart the level does not start again: the hearts window says when one comes.
+    if (UIManager* ui = UIManager::Instance(); ui && !ui->HasLives()) return;
     m_Leaving = true;
     if (UIManager* ui = UIManager::Instance())
         if (LoadingScreen* loading = ui->GetView<LoadingScreen>()) loading->SetSkipDelay(true);

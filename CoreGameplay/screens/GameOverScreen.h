@@ -51,12 +51,18 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    /// Play again follows the hearts: a heart that comes back while the card is up enables it.
+    void Update() override;
 
 private:
     Routine _TakeHeart(int count);
     Routine _Resume();
 
     int m_HeartCount = 0;
+    bool m_PlayAgainEnabled = false;
+    /// The try this card was last shown for: shown again for it (back from the hearts window)
+    /// it neither takes the heart again nor replays by itself.
+    Ref<LevelManager> m_ShownFor;
     bool m_Leaving = false;  // one move on per showing
 };
 

@@ -77,7 +77,10 @@ void LevelCompleteScreen::OnEnable() {
     if (Image* check = m_Chekmark.get()) check->SetColor(m_CheckmarkInitColor);
     // The badge grew last time: it starts from its authored size again.
     if (SceneObject* badge = m_EnlargeObject.get()) badge->transform().SetLocalScale(m_EnlargeInitScale);
-    StartRoutine(_Celebrate());
+    LevelManager* played = LevelManager::Instance();
+    const bool again = played && m_ShownFor.get() == played;
+    m_ShownFor = Ref<LevelManager>(played);
+    if (!again) StartRoutine(_Celebrate());
 }
 
 void LevelCompleteScreen::OnDisable() {
@@ -112,7 +115,7 @@ Routine LevelCompleteScreen::_Stars() {
         const Inventory* inventory = Inventory::Instance();
         return inventory && inventory->IsStarCountCompleted();
     }};
-    SetStarCount(SaveManager::LoadStarCount(SaveManager::CurrentLevel()));
+    SetStarCount(SaveManager::LoadStarCount(Inventory::StarLevel()));
 }
 
 Routine LevelCompleteScreen::_AnimateStars(int count) {
@@ -140,6 +143,8 @@ Routine LevelCompleteScreen::_Celebrate() {
 
 void LevelCompleteScreen::OnNextButtonClicked() {
     if (m_Leaving) return;
+    // Without a heart no level starts: the hearts window says when the next one comes.
+    if (UIManager* ui = UIManager::Instance(); ui && !ui->HasLives()) return;
     const int played = SaveManager::CurrentLevel();
     if (played != kEndlessRun && IsLastLevel(played)) {
         // No table after the last one: on to the endless run where the game has one, else back
@@ -171,8 +176,8 @@ void LevelCompleteScreen::OnNextButtonClicked() {
 }
 
 void LevelCompleteScreen::OnRestartButtonClicked() {
-    const UIManager* ui = UIManager::Instance();
-    if (m_Leaving || !ui || ui->HeartsCount() <= 0) return;
+    UIManager* ui = UIManager::Instance();
+    if (m_Leaving || !ui || !ui->HasLives()) return;
     CheckLevel(SaveManager::CurrentLevel());
     m_Leaving = true;
     if (m_NextLevelEvent) m_NextLevelEvent->Raise();

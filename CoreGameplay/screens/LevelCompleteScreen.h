@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CoreGameplay/flow/AbstractGameEvent.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/ui/ScreenButton.h"
 #include "CoreGameplay/ui/View.h"
 
@@ -80,6 +81,9 @@ private:
     Vec3 m_EnlargeInitScale{1, 1, 1};
     int m_Score = 0;
     int m_StarCount = -1;
+    /// The try this card was last shown for: shown again for it (back from the hearts window)
+    /// it waits for the player instead of moving on by itself.
+    Ref<LevelManager> m_ShownFor;
     bool m_Leaving = false;  // one move on per showing
 };
 

@@ -60,7 +60,16 @@ void MainMenu::ShowLevel() {
     if (TextLabel* text = m_LevelText.get()) text->SetText(std::to_string(Progress() + 1));
 }
 
+namespace {
+// Without a heart no level starts: the hearts window says when the next one comes.
+bool CanPlay() {
+    UIManager* ui = UIManager::Instance();
+    return !ui || ui->HasLives();
+}
+}  // namespace
+
 void MainMenu::OnStartButtonClick() {
+    if (!CanPlay()) return;
     SetSkipDelay(false);
     SetAnimIndex(2);
     SetAnimIndex(3);
@@ -71,6 +80,7 @@ void MainMenu::OnStartButtonClick() {
 }
 
 void MainMenu::OnEndlessStartButtonClick() {
+    if (!CanPlay()) return;
     SetSkipDelay(false);
     SetAnimIndex(2);
     SetAnimIndex(3);
