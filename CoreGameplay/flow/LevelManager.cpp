@@ -1,5 +1,6 @@
 #include "CoreGameplay/flow/LevelManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CoreGameplay/feedback/CameraManager.h"
@@ -88,6 +89,9 @@ void LevelManager::Start() {
     levelComplete = false;
     levelFailed = false;
     failReason = LossReason::None;
+    // An advertisement still up from the last try covers this one's start too.
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetPaused(false);
+    if (const UIManager* ui = UIManager::Instance(); ui && ui->AdOnScreen()) Hold(TableHold::Overlay, true);
     if (Inventory* inv = Inventory::Instance()) {
         inv->SetBallCount(0);
         inv->SetShotsCount(0);
@@ -162,9 +166,10 @@ void LevelManager::Hold(TableHold reason, bool on) {
     } else {
         const double held = now - m_HeldSince;
         m_HeldTotal += held;
-        // The star clock counts play only: it starts again as late as the table was held.
+        // The star clock counts play only: it starts again as late as the table was held since
+        // play was shown.
         if (Inventory* inv = Inventory::Instance(); inv && m_PlayShown)
-            inv->SetLevelStartTime(inv->LevelStartTime() + static_cast<float>(held));
+            inv->SetLevelStartTime(inv->LevelStartTime() + static_cast<float>(now - std::max(m_HeldSince, m_PlayShownAt)));
     }
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetPaused(m_Holds != 0);
 }
@@ -182,6 +187,7 @@ float LevelManager::TableTime() {
 void LevelManager::OnPlayShown() {
     if (m_PlayShown) return;
     m_PlayShown = true;
+    m_PlayShownAt = Time::GameTime();
     if (Inventory* inv = Inventory::Instance()) inv->SetLevelStartTime(Time::GameTime());
 }
 

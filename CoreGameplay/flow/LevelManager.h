@@ -3,6 +3,7 @@
 // table comes to rest without the win; whichever comes first holds. Reports achievements and
 // analytics, schedules advertising and reveals tips. One per level scene.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     bool m_ReloadScene = false;
     /// The level this scene plays (from 0), for the trace; -1 uses the stored current level.
     int levelIndex = -1;
+    /// Run when the player chooses to play this table again after winning it (a scene that
+    /// moves on at a win, as the endless run does, steps back here). May be empty.
+    std::function<void()> onReplayWon;
 
     int TotalBallCount() const { return m_TotalBallCount; }
     void SetTotalBallCount(int n) { m_TotalBallCount = n; }
@@ -118,6 +122,7 @@ private:
     double m_HeldSince = 0;   ///< game time the current hold began
     double m_HeldTotal = 0;   ///< seconds held before the current hold
     bool m_PlayShown = false;
+    double m_PlayShownAt = 0;
     bool m_ShotFired = false;
     bool m_Forfeited = false;
 };

@@ -180,6 +180,8 @@ void LevelCompleteScreen::OnRestartButtonClicked() {
     if (m_Leaving || !ui || !ui->HasLives()) return;
     CheckLevel(SaveManager::CurrentLevel());
     m_Leaving = true;
+    // The same table again, also where a win has moved the scene on (the endless run).
+    if (LevelManager* level = LevelManager::Instance(); level && level->onReplayWon) level->onReplayWon();
     if (m_NextLevelEvent) m_NextLevelEvent->Raise();
 }
 
