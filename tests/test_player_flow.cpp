@@ -68,14 +68,15 @@ struct Played {
 };
 
 // Plays `script` for `seconds` of game time from a fresh data folder seeded with `keys`.
+// With `keepData` the folder of an earlier run of that name is played on as it was left.
 Played Play(const std::string& name, const std::string& script, double seconds, const std::string& args = "",
-         const Keys& keys = {}) {
+            const Keys& keys = {}, bool keepData = false) {
     Played run;
     std::string folder = name;
     for (char& ch : folder)
         if (ch == ' ') ch = '-';
     run.data = fs::temp_directory_path() / ("lumen-flow-" + std::to_string(getpid()) + "-" + folder);
-    fs::remove_all(run.data);
+    if (!keepData) fs::remove_all(run.data);
     fs::create_directories(run.data);
     if (!keys.ints.empty()) {
         PreferenceStore store(run.data / "prefs.sqlite3");
@@ -265,6 +266,28 @@ TEST(StarClockTest, AnAdvertisementAndTheLoadingAreNoPlayTime) {
         ASSERT_TRUE(run.At("win level 0", 130)) << run.out;
         EXPECT_EQ(run.Stored("LevelStars0"), 3) << run.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NoAdsTest, BoughtOnceItIsOwnedFromTheNextStartAndCannotBeBoughtAgain) {
+    const std::string script = Script({Tap(2.8, "SettingsButton"), Tap(4.3, "IAPButton")});
+    const std::string answers = "--sandbox store.autoAnswer=confirm --sandbox dialog.autoPressSeconds=1";
+    const Played bought = Play("noads", script, 9, answers);
+    ASSERT_EQ(bought.code, 0) << bought.out;
+    EXPECT_EQ(bought.Count("] overlay store purchase shown"), 1) << bought.out;
+    EXPECT_EQ(bought.Count("] overlay dialog shown"), 2) << "processing, then the thanks\n" << bought.out;
+    EXPECT_EQ(bought.Stored(SaveManager::k_NoAds), 1);
+
+    // The game again on the same store account with its own saved data gone (a new install):
+    // the store says what is owned at start, and the settings do not sell it again.
+    fs::remove(bought.data / "prefs.sqlite3");
+    const Played again = Play("noads", script, 8, answers, {}, true);
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(again.Stored(SaveManager::k_NoAds), 1) << "owned from the start, without a restore\n" << again.out;
+    EXPECT_EQ(again.Count("] overlay store purchase shown"), 0) << again.out;
 }
 
 }  // namespace

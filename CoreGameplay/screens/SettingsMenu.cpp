@@ -4,6 +4,7 @@
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/monetisation/IAPManager.h"
+#include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -54,6 +55,7 @@ void SettingsMenu::OnEnable() {
     if (ToggleButton* t = m_EnableSfxButton.get()) t->Enabled(audio ? audio->EnableSfx() : true);
     if (ToggleButton* t = m_EnableHapticButton.get()) t->Enabled(haptics ? haptics->HapticsEnabled() : true);
     if (ToggleButton* t = m_EnableMusicButton.get()) t->Enabled(audio ? audio->EnableMusic() : true);
+    ShowNoAdsOwned();
 
     AddClickListener(m_Button.get(), this, &SettingsMenu::OnBackButtonClick);
     AddClickListener(m_EnableSfxButton.get(), this, &SettingsMenu::EnableSfx);
@@ -89,6 +91,20 @@ void SettingsMenu::EnableHapticButton() {
 void SettingsMenu::EnableMusic() {
     if (AudioManager* audio = AudioManager::Instance(); audio && m_EnableMusicButton)
         audio->SetEnableMusic(m_EnableMusicButton->Enabled());
+}
+
+void SettingsMenu::ShowNoAdsOwned() {
+    ScreenButton* button = m_IAPButton.get();
+    if (!button) return;
+    const bool owned = SaveManager::Instance() && SaveManager::NoAds();
+    m_ShownOwned = owned;
+    SetButtonStatus(button, !owned);
+    if (TextLabel* label = button->GetComponentInChildren<TextLabel>(true)) label->SetText(owned ? "ADS REMOVED" : "REMOVE ADS");
+}
+
+void SettingsMenu::Update() {
+    // The store's answer can come while the menu is up (at start, or a restore).
+    if ((SaveManager::Instance() && SaveManager::NoAds()) != m_ShownOwned) ShowNoAdsOwned();
 }
 
 void SettingsMenu::OnIAPButtonClick() { PurchaseNoAds(); }
