@@ -183,10 +183,9 @@ void Hud::Pause(bool forward, bool restart) {
     }
     // A level played on its own has no game flow to answer the pause event: the menu is shown
     // here and carries out its buttons itself.
-    if (level && level->CustomPlay()) {
+    if (level && level->CustomPlay() && ui && pause) {
         float delay = 0;
-        if (ui && pause) ui->Showk(pause, delay, true);
-        return;
+        ui->Showk(pause, delay, true);
     }
     if (m_PauseEvent) m_PauseEvent->Raise();
 }
