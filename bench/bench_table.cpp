@@ -2,6 +2,7 @@
 // balls rolling after the shot, on the busiest level; and one whole simulated shot.
 #include <benchmark/benchmark.h>
 
+#include "bench/busiest_level.h"
 #include "content/level_scenes.h"
 #include "game/aim/InputControler.h"
 #include "game/shot/Stick.h"
@@ -9,32 +10,15 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
-#include "content/sim/release_replay.h"
-#include "content/sim/shot_simulation.h"
-#include "content/sim/sweep.h"
+#include "sim/release_replay.h"
+#include "sim/shot_simulation.h"
+#include "sim/sweep.h"
 
 using namespace lumen;
 
 namespace {
 
-// The level with the most balls, walls and pockets among the shipped ones.
-levels::LevelData Busiest() {
-    levels::LevelData best;
-    size_t most = 0;
-    for (int i = 1; i <= 40; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s/levels/level_%02d.json", LUMEN_ASSETS_DIR, i);
-        auto parsed = levels::LoadLevelFile(name);
-        if (!parsed.level) continue;
-        const auto& l = *parsed.level;
-        const size_t n = l.balls.size() + l.supporting.size() + l.walls.size() + l.pockets.size() + l.obstacles.size();
-        if (n > most) {
-            most = n;
-            best = l;
-        }
-    }
-    return best;
-}
+using bench::Busiest;
 
 EngineOptions SolverOptions() {
     EngineOptions o;

@@ -5,6 +5,7 @@
 #include "content/endless_run.h"
 #include "content/game_assets.h"
 #include "content/level_scenes.h"
+#include "game/shot/ShotCommand.h"
 #include "content/main_scene.h"
 #include "platform/log.h"
 #include "platform/scenes.h"

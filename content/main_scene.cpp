@@ -21,7 +21,7 @@ constexpr long kMaxLevelNumber = 9999;
 std::vector<std::string> LevelScenePaths() {
     namespace fs = std::filesystem;
     Engine* engine = Engine::CurrentOrNull();
-    const fs::path dir = (engine ? engine->options().assetsDir : fs::path(LUMEN_ASSETS_DIR)) / "levels";
+    const fs::path dir = (engine ? engine->options().assetsDir : DefaultAssetsDir()) / "levels";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return {};
     static const std::regex kName(R"(level_(\d+)\.json)");

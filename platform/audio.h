@@ -33,7 +33,7 @@ public:
     /// and mode; nullptr with an error logged when the path escapes the folder, is missing or
     /// unreadable.
     static std::shared_ptr<AudioClip> Load(const std::string& assetPath, Mode mode = Mode::Decoded);
-    /// Folder the clip paths are resolved in; LUMEN_ASSETS_DIR unless set.
+    /// Folder the clip paths are resolved in; the engine's default assets folder unless set.
     static std::string AssetsDir();
     /// Changes the folder for later loads (already loaded clips stay cached by their full path).
     static void SetAssetsDir(std::string dir);

@@ -34,11 +34,16 @@ public:
     virtual void BeforeTeardown() {}
 };
 
+/// Where the game's assets are when no one says otherwise: beside the program, in the install
+/// prefix's share/lumen-drift/assets, or in the source tree it was built from (checked in that
+/// order, once per process).
+const std::filesystem::path& DefaultAssetsDir();
+
 struct EngineOptions {
     bool headless = true;
     /// Fixed frame duration for headless runs (and tests); <= 0 means real measured time.
     double fixedFrameSeconds = 1.0 / 60.0;
-    std::filesystem::path assetsDir = LUMEN_ASSETS_DIR;
+    std::filesystem::path assetsDir = DefaultAssetsDir();
     std::filesystem::path dataDir;  // empty: the preference store lives in memory
     /// With no data folder: reuse this thread's in-memory store (emptied first) instead of opening
     /// a new one. Many short runs on one thread (solver shots) then skip the store's set-up.

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "platform/arena/arena.h"
+
+#include "platform/arena/arena.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -50,7 +52,7 @@ template <class T>
 T* As(Component& c);
 /// Counts, per thread, every change of any object's local pose, parent or layer: while it
 /// stands still, no world pose and no layer anywhere has changed.
-inline thread_local uint64_t t_PoseChanges = 0;
+using PoseChanges = arena::EngineLocal<uint64_t, struct PoseChangesTag>;
 }  // namespace scene_detail
 
 class Transform {
@@ -101,7 +103,7 @@ private:
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
         ++m_Version;
-        ++scene_detail::t_PoseChanges;
+        ++scene_detail::PoseChanges::Get();
     }
 
     SceneObject& m_Owner;
@@ -177,7 +179,7 @@ public:
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int layer() const { return m_Layer; }
     void SetLayer(int layer) {
-        if (layer != m_Layer) ++scene_detail::t_PoseChanges;
+        if (layer != m_Layer) ++scene_detail::PoseChanges::Get();
         m_Layer = layer;
     }
 
@@ -354,7 +356,7 @@ TypeVerdicts* NewTypeVerdicts();
 /// `c` as a T, or nullptr. A scan for one type costs a table look-up per component, not a cast.
 template <class T>
 T* As(Component& c) {
-    thread_local TypeVerdicts* verdicts = nullptr;
+    thread_local TypeVerdicts* verdicts = nullptr;  // not engine state: per-class, on the heap
     if (!verdicts) [[unlikely]]
         verdicts = NewTypeVerdicts();
     const std::type_info* type = &typeid(c);
@@ -374,8 +376,9 @@ T* As(Component& c) {
 /// the absent ones in vain).
 template <class T>
 T* FindObjectOfType() {
+    // Not engine state: caches keyed by the structure version, which a restored arena moves on.
     thread_local uint64_t version = 0;
-    thread_local T* kept = nullptr;
+    thread_local T* kept = nullptr;  // not engine state (above)
     if (const uint64_t now = scene_detail::StructureVersion(); now == version) return kept;
     T* found = nullptr;
     for (Component* c : scene_detail::ActiveComponentList())
@@ -387,8 +390,9 @@ T* FindObjectOfType() {
 /// Every component of type T on an active object, in the order ForEachActiveComponent visits.
 template <class T>
 std::vector<T*> FindObjectsOfType() {
+    // Not engine state: caches keyed by the structure version, which a restored arena moves on.
     thread_local uint64_t version = 0;
-    thread_local arena::HeapVector<T*> kept;  // outlives any arena the objects live in
+    thread_local arena::HeapVector<T*> kept;  // not engine state:  // outlives any arena the objects live in
     if (const uint64_t now = scene_detail::StructureVersion(); now == version) return {kept.begin(), kept.end()};
     std::vector<T*> out;
     for (Component* c : scene_detail::ActiveComponentList())

@@ -25,7 +25,7 @@ struct VideoOptions {
     bool onlyChangedFrames = true;
     /// Keep the leading layers that did not change (cloth, rails, shadows) in a texture.
     bool cacheStillLayers = true;
-    /// Software renderer: draw again only the parts of the frame that changed.
+    /// Draw again only the parts of the frame that changed (the frame target keeps the rest).
     bool redrawChangedRegions = true;
 };
 

@@ -5,14 +5,17 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="${LUMEN_JOBS:-$(nproc)}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+# Compiler output is cached across runs and checkouts (paths inside the tree are hashed relative
+# to it, so a fresh clone elsewhere reuses what an earlier one compiled).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 echo "== release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
+echo "== sanitizer build (Release flags: the optimiser's own warnings are checked there too)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks are checked too; the only allocations let go are the graphics driver's own at exit.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \

@@ -14,10 +14,8 @@ namespace singleton_detail {
 /// The registration slot of T, one per thread (each engine runs on its own thread).
 template <class T>
 Ref<T>& Slot() {
-    thread_local Ref<T> slot;
     // It points at this thread's engine: kept with the memory arena the engine lives in.
-    [[maybe_unused]] static const bool kept = arena::KeepValue<Ref<T>, Slot<T>>();
-    return slot;
+    return arena::EngineLocal<Ref<T>, T>::Get();
 }
 
 /// The shared creation rule. Returns false when `self` was a duplicate and has been destroyed.

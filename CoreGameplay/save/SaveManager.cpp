@@ -22,11 +22,7 @@ struct InstanceSlot {
     SaveManager* manager = nullptr;
     std::weak_ptr<const void> life;
 };
-InstanceSlot& Slot() {
-    thread_local InstanceSlot slot;
-    return slot;
-}
-[[maybe_unused]] const bool kKept = arena::KeepValue<InstanceSlot, Slot>();
+InstanceSlot& Slot() { return arena::EngineLocal<InstanceSlot, struct InstanceSlotTag>::Get(); }
 
 int32_t GetInt(std::string_view key, int32_t fallback = 0) { return Prefs().GetInt(key, fallback); }
 

@@ -1,6 +1,8 @@
 #include "app/runner/command_line.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 
 namespace lumen::app {
@@ -31,6 +33,7 @@ std::optional<int> ParseInt(const std::string& text) {
 
 std::string Usage() {
     return "usage: lumen-drift [--headless] [--seconds S] [--trace] [--data-dir DIR] [--dump-prefs]\n"
+           "                   [--assets-dir DIR]\n"
            "                   [--script FILE] [--screenshot T:FILE]... [--level N] [--shot DEG] [--seed N]\n"
            "                   [--release T]";
 }
@@ -66,6 +69,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             if (v.empty()) { r.error = "bad value for --data-dir: empty path"; return r; }
             c.dataDir = v;
+        } else if (a == "--assets-dir") {
+            if (!value(v)) return r;
+            std::error_code ec;
+            if (v.empty() || !std::filesystem::is_directory(std::filesystem::path(v) / "levels", ec)) {
+                r.error = "bad value for --assets-dir: \"" + v + "\" (a folder with the game's levels/)";
+                return r;
+            }
+            c.assetsDir = v;
         } else if (a == "--script") {
             if (!value(v)) return r;
             if (v.empty()) { r.error = "bad value for --script: empty path"; return r; }

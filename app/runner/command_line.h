@@ -17,6 +17,7 @@ struct CommandLine {
     bool secondsGiven = false;  // a window then closes after that much real time
     bool trace = false;
     std::string dataDir;  // empty: the platform's per-user data folder
+    std::string assetsDir;  // empty: found beside the program (DefaultAssetsDir)
     bool dumpPrefs = false;
     std::string script;
     std::vector<Screenshot> screenshots;

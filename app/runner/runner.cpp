@@ -107,6 +107,10 @@ int Main(int argc, char** argv) {
     options.headless = cmd.headless;
     options.fixedFrameSeconds = cmd.headless ? 1.0 / 60.0 : 0.0;
     options.dataDir = dataDir;
+    if (!cmd.assetsDir.empty()) {
+        options.assetsDir = cmd.assetsDir;
+        AudioClip::SetAssetsDir(cmd.assetsDir);
+    }
     Engine engine(options);
     sandbox::Configure(sandboxConfig.config);
 

@@ -177,4 +177,26 @@ bool KeepValue() {
     return done;
 }
 
+/// A thread-local value that belongs to the thread's engine: a pointer to it, a registration
+/// slot, a list of its objects. This is the one way to declare such a value: it registers itself
+/// as a kept value before main, so a kept table saves and puts it back with the arena and no
+/// declaration can forget to. `Tag` (any type, usually a local struct) tells apart values of one
+/// type. Its empty state (a default-constructed T) must own no memory. The build refuses a
+/// `thread_local` elsewhere unless its line, or the one above, says "not engine state" and why.
+template <class T, class Tag>
+class EngineLocal {
+public:
+    static T& Get() {
+        (void)s_Kept;  // names the registration, so that it is made before main
+        thread_local T value{};
+        return value;
+    }
+
+private:
+    static const bool s_Kept;
+};
+
+template <class T, class Tag>
+const bool EngineLocal<T, Tag>::s_Kept = KeepValue<T, &EngineLocal<T, Tag>::Get>();
+
 }  // namespace lumen::arena

@@ -1,7 +1,9 @@
-// The physics library's allocator, replaced: its own calls reach these through the dynamic
-// linker, so the world's memory follows the thread's arena like everything else.
+// The physics library's allocator and step timers, replaced: its own calls reach these through
+// the dynamic linker, so the world's memory follows the thread's arena like everything else, and
+// a step reads no clock.
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_settings.h>
+#include <box2d/b2_timer.h>
 
 #include "platform/arena/arena.h"
 
@@ -9,6 +11,12 @@ void* b2Alloc_Default(int32 size) {
     return lumen::arena::detail::Allocate(size > 0 ? static_cast<std::size_t>(size) : 1);
 }
 void b2Free_Default(void* mem) { lumen::arena::detail::Free(mem); }
+
+// The library times every step, island and solver pass for its profile (gettimeofday, over a
+// third of a solver shot's time), which the game never reads: its timers stand still at zero.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
 
 namespace lumen::arena {
 

@@ -15,7 +15,7 @@ struct SpareWorldMemory {
     std::size_t size = 0;
     ~SpareWorldMemory() { ::operator delete(block, size); }
 };
-thread_local SpareWorldMemory t_SpareWorld;
+thread_local SpareWorldMemory t_SpareWorld;  // not engine state: room reused from shot to shot
 }  // namespace
 
 // A world made inside an arena lives and dies there: the spare block is heap memory only.
@@ -48,7 +48,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
     // Every body's pose was seen or written by the last write-back or since (a body made or
     // teleported records its pose); while no pose changed anywhere since then, no transform can
     // read other than what its body saw, and only the drives are left to apply.
-    const bool posesStill = scene_detail::t_PoseChanges == posesAfterWriteBack;
+    const bool posesStill = scene_detail::PoseChanges::Get() == posesAfterWriteBack;
     for (Body2D::Impl* b : bodies) {
         b->SyncFromTransform(dt, posesStill);
         if (b->body) b->stepStart = b->body->GetTransform();
@@ -56,7 +56,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
     // A collider's sync looks for a pose, parent or layer that changed since it last looked.
     // When not one changed anywhere since the last write-back (whose own writes every collider
     // on a body follows with it) and no collider came or was rebuilt, there is nothing to find.
-    if (!collidersDirty && scene_detail::t_PoseChanges == posesAfterWriteBack) return;
+    if (!collidersDirty && scene_detail::PoseChanges::Get() == posesAfterWriteBack) return;
     for (Collider2D::Impl* c : colliders) {
         if (c->host()) c->SyncFromTransform();  // else its body went with an object being switched off
     }
@@ -65,7 +65,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
 
 void PhysicsWorld::Impl::PostStep() {
     for (Body2D::Impl* b : bodies) b->WriteBack();
-    posesAfterWriteBack = scene_detail::t_PoseChanges;
+    posesAfterWriteBack = scene_detail::PoseChanges::Get();
 }
 
 // A pair held by a rebuild or the trigger sweep that did not touch again in the step after it

@@ -7,21 +7,14 @@
 #include "platform/arena/arena.h"
 #include "platform/core/engine_impl.h"
 #include "platform/log.h"
-#include "platform/sqlite/prefs_registry.h"
+#include "platform/core/prefs_current.h"
 
 namespace lumen {
 
 namespace {
-thread_local Engine* t_Current = nullptr;
-
-// The thread's engine pointer and change counters belong to the engine: when the engine lives in
-// a memory arena, they are saved and put back with it.
-Engine*& CurrentEngine() { return t_Current; }
-uint64_t& StructureCounter() { return detail::t_StructureVersion; }
-uint64_t& PoseCounter() { return scene_detail::t_PoseChanges; }
-[[maybe_unused]] const bool kKept = arena::KeepValue<Engine*, CurrentEngine>() &&
-                                    arena::KeepValue<uint64_t, StructureCounter>() &&
-                                    arena::KeepValue<uint64_t, PoseCounter>();
+// The thread's engine; with its change counters (declared beside their users) it belongs to the
+// engine: when the engine lives in a memory arena, they are saved and put back with it.
+using CurrentEngine = arena::EngineLocal<Engine*, struct CurrentEngineTag>;
 
 /// Hosts routines that must outlive whatever started them.
 class GlobalRoutineRunner final : public Component {};
@@ -30,11 +23,11 @@ class GlobalRoutineRunner final : public Component {};
 Engine::Impl& CurrentImpl() { return Engine::Current().impl(); }
 
 Engine::Engine(EngineOptions options) : m_Options(std::move(options)), m_Impl(std::make_unique<Impl>()) {
-    if (t_Current) {
+    if (CurrentEngine::Get()) {
         log::Error("A second engine was created on this thread; the first is replaced until it ends");
     }
-    m_Previous = t_Current;
-    t_Current = this;
+    m_Previous = CurrentEngine::Get();
+    CurrentEngine::Get() = this;
     m_Impl->engine = this;
     m_Impl->CreateScene("DontDestroyOnLoad");
     Scene& first = m_Impl->CreateScene("Untitled");
@@ -62,20 +55,20 @@ Engine::~Engine() {
     m_SystemIndex.clear();
     m_Systems.clear();
     prefs_detail::SetCurrent(nullptr);
-    t_Current = m_Previous;
+    CurrentEngine::Get() = m_Previous;
 }
 
 Engine& Engine::Current() {
-    if (!t_Current) {
+    if (!CurrentEngine::Get()) {
         log::Error("No engine is running on this thread");
         std::abort();
     }
-    return *t_Current;
+    return *CurrentEngine::Get();
 }
 
-Engine* Engine::CurrentOrNull() { return t_Current; }
+Engine* Engine::CurrentOrNull() { return CurrentEngine::Get(); }
 
-bool Engine::Presenting() { return !t_Current || t_Current->m_Options.presentation; }
+bool Engine::Presenting() { return !CurrentEngine::Get() || CurrentEngine::Get()->m_Options.presentation; }
 
 void Engine::Frame(double realSeconds) {
     Impl& m = *m_Impl;
@@ -189,6 +182,7 @@ Scene& Engine::Impl::CreateScene(const std::string& path) {
 void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
     out.clear();
     // Empty between calls, kept for its room; on the heap, as it outlives any arena.
+    // Not engine state: scratch room.
     thread_local arena::HeapVector<SceneObject*> stack;
     stack.clear();
     for (const auto& s : scenes) {
@@ -207,9 +201,9 @@ void Engine::Impl::CollectActive(std::vector<Component*>& out) const {
 }
 
 const std::vector<Component*>& Engine::Impl::ActiveComponents() {
-    if (!activeValid || activeVersion != detail::t_StructureVersion) {
+    if (!activeValid || activeVersion != detail::StructureChanges::Get()) {
         CollectActive(activeCache);
-        activeVersion = detail::t_StructureVersion;
+        activeVersion = detail::StructureChanges::Get();
         activeValid = true;
         toStart.clear();
         toUpdate.clear();
@@ -229,7 +223,7 @@ const std::vector<Component*>& Engine::Impl::ActiveComponents() {
 void Engine::Impl::PrunePassLists() {
     // Only while the lists still describe the current structure; otherwise they are collected
     // again anyway. Components are alive until the end of the frame's sweep, which comes later.
-    if (!activeValid || activeVersion != detail::t_StructureVersion) return;
+    if (!activeValid || activeVersion != detail::StructureChanges::Get()) return;
     std::erase_if(toStart, [](const Component* c) { return LifecycleAccess::Started(*c); });
     std::erase_if(toUpdate, [](const Component* c) { return !LifecycleAccess::HasUpdate(*c); });
     std::erase_if(toLateUpdate, [](const Component* c) { return !LifecycleAccess::HasLateUpdate(*c); });
@@ -381,7 +375,7 @@ scene_detail::TypeVerdicts* scene_detail::NewTypeVerdicts() {
             }
         }
     };
-    thread_local Owned owned;
+    thread_local Owned owned;  // not engine state: tables made outside any arena
     arena::Outside outside;
     auto* t = new (arena::HeapAllocate(sizeof(TypeVerdicts))) TypeVerdicts();
     owned.tables.push_back(t);
@@ -391,7 +385,7 @@ scene_detail::TypeVerdicts* scene_detail::NewTypeVerdicts() {
 uint64_t scene_detail::StructureVersion() {
     // 0 is kept for "never looked"; the counter starts at 0, so show it one higher. An arena put
     // back winds the counter back: the caches keyed by this value see a new epoch then.
-    return (detail::t_StructureVersion + 1) ^ (arena::Rewinds() << 40);
+    return (detail::StructureChanges::Get() + 1) ^ (arena::Rewinds() << 40);
 }
 
 const std::vector<Component*>& scene_detail::ActiveComponentList() { return CurrentImpl().ActiveComponents(); }

@@ -17,8 +17,8 @@ namespace lumen {
 namespace detail {
 /// Bumped by everything that can change which components the per-frame pass visits (objects and
 /// components made, destroyed, activated, re-parented, built, swept; scenes added or dropped).
-inline thread_local uint64_t t_StructureVersion = 0;
-inline void StructureChanged() { ++t_StructureVersion; }
+using StructureChanges = arena::EngineLocal<uint64_t, struct StructureChangesTag>;
+inline void StructureChanged() { ++StructureChanges::Get(); }
 
 struct RoutineState {
     std::coroutine_handle<RoutinePromise> handle;

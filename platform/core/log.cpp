@@ -10,8 +10,9 @@ namespace lumen::log {
 
 namespace {
 std::atomic<bool> g_Trace{false};
+// Not engine state: the thread's log, whatever engine runs on it.
 thread_local Sink t_Sink;
-thread_local bool t_Quiet = false;
+thread_local bool t_Quiet = false;  // not engine state (above)
 std::mutex g_OutMutex;
 }  // namespace
 

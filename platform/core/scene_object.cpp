@@ -114,7 +114,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     self.m_Parent = target;
     ++m_Version;
-    ++scene_detail::t_PoseChanges;
+    ++scene_detail::PoseChanges::Get();
     detail::StructureChanged();
     if (target) {
         target->m_Children.push_back(std::move(holder));

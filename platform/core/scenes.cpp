@@ -181,7 +181,7 @@ std::optional<std::string> AssetFile(std::string_view path, std::string* error) 
     auto resolved = ResolvePath(path, error);
     if (!resolved) return std::nullopt;
     Engine* e = Engine::CurrentOrNull();
-    const fs::path root = e ? e->options().assetsDir : fs::path(LUMEN_ASSETS_DIR);
+    const fs::path root = e ? e->options().assetsDir : DefaultAssetsDir();
     const fs::path full = root / *resolved;
     // A link inside the assets folder must not lead out of it either.
     std::error_code ec;

@@ -9,14 +9,13 @@ namespace lumen {
 
 namespace {
 // Enabled cameras of this thread's engine, in the order they were enabled.
-thread_local std::vector<Ref<Camera>> t_Cameras;
-std::vector<Ref<Camera>>& Cameras() { return t_Cameras; }
-[[maybe_unused]] const bool kKept = arena::KeepValue<std::vector<Ref<Camera>>, Cameras>();
+using EnabledCameras = arena::EngineLocal<std::vector<Ref<Camera>>, struct EnabledCamerasTag>;
+std::vector<Ref<Camera>>& Cameras() { return EnabledCameras::Get(); }
 }  // namespace
 
 Camera* Camera::Main() {
     Camera* first = nullptr;
-    for (const Ref<Camera>& ref : t_Cameras) {
+    for (const Ref<Camera>& ref : Cameras()) {
         Camera* cam = ref.get();
         if (!cam || !cam->isActiveAndEnabled()) continue;
         if (cam->gameObject().CompareTag("MainCamera")) return cam;
@@ -26,12 +25,12 @@ Camera* Camera::Main() {
 }
 
 void Camera::OnEnable() {
-    std::erase_if(t_Cameras, [this](const Ref<Camera>& r) { return !r || r.get() == this; });
-    t_Cameras.emplace_back(this);
+    std::erase_if(Cameras(), [this](const Ref<Camera>& r) { return !r || r.get() == this; });
+    Cameras().emplace_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase_if(t_Cameras, [this](const Ref<Camera>& r) { return !r || r.get() == this; });
+    std::erase_if(Cameras(), [this](const Ref<Camera>& r) { return !r || r.get() == this; });
 }
 
 void Camera::SetOrthographicSize(float halfHeight) { m_OrthoSize = std::max(halfHeight, 0.01f); }

@@ -9,9 +9,8 @@ namespace lumen {
 
 namespace {
 std::atomic<uint64_t> g_RendererSequence{0};
-thread_local std::function<void()> t_Overlay;
-std::function<void()>& Overlay() { return t_Overlay; }
-[[maybe_unused]] const bool kKept = arena::KeepValue<std::function<void()>, Overlay>();
+using OverlaySlot = arena::EngineLocal<std::function<void()>, struct OverlayTag>;
+std::function<void()>& Overlay() { return OverlaySlot::Get(); }
 constexpr int kDefaultLayer = 2;
 }  // namespace
 
@@ -135,10 +134,10 @@ std::vector<Vec2> LineRenderer::WorldPoints() const {
 
 namespace render {
 
-void SetOverlayDrawer(std::function<void()> drawUi) { t_Overlay = std::move(drawUi); }
+void SetOverlayDrawer(std::function<void()> drawUi) { Overlay() = std::move(drawUi); }
 
 void DrawOverlay() {
-    if (t_Overlay) dispatch::Guarded("overlay drawer", t_Overlay);
+    if (Overlay()) dispatch::Guarded("overlay drawer", Overlay());
 }
 
 std::vector<Renderer2D*> CollectInDrawOrder() {

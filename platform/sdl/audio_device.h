@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/sdl/mixer.h"
+#include "platform/audio/mixer.h"
+#include "platform/sdl/pcm.h"
 
 namespace lumen::detail {
 

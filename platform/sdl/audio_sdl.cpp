@@ -6,12 +6,9 @@
 #include <filesystem>
 
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/audio_device.h"
-
-#ifndef LUMEN_ASSETS_DIR
-#define LUMEN_ASSETS_DIR "assets"
-#endif
 
 namespace lumen {
 namespace detail {
@@ -21,7 +18,7 @@ AudioBackend& AudioBackend::Get() {
     // the device itself is closed by the exit handler installed at the first Open.
     static AudioBackend* backend = [] {
         auto* b = new AudioBackend;
-        b->assetsDir = LUMEN_ASSETS_DIR;
+        b->assetsDir = DefaultAssetsDir().string();
         return b;
     }();
     return *backend;

@@ -84,7 +84,7 @@ bool ReadWavInfo(SDL_RWops* file, WavInfo& info, std::string& error) {
 }
 
 PcmSound::PcmSound(Uint8* buffer, int channels, uint32_t frames)
-    : m_Buffer(buffer), m_Samples(reinterpret_cast<const int16_t*>(buffer)), m_Channels(channels), m_Frames(frames) {}
+    : SoundSamples(reinterpret_cast<const int16_t*>(buffer), channels, frames), m_Buffer(buffer) {}
 
 PcmSound::~PcmSound() { SDL_free(m_Buffer); }
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace lumen::detail {
+#include "platform/audio/mixer.h"
 
-inline constexpr int kDeviceRate = 44100;
+namespace lumen::detail {
 
 /// What a WAV file's header says about its samples.
 struct WavInfo {
@@ -28,7 +28,7 @@ struct WavInfo {
 bool ReadWavInfo(SDL_RWops* file, WavInfo& info, std::string& error);
 
 /// A whole sound in memory (effects, and music that is not streamed).
-class PcmSound {
+class PcmSound : public SoundSamples {
 public:
     /// Decodes the WAV file at `path`; nullptr with `error` set when it cannot be read or converted.
     static std::unique_ptr<PcmSound> Load(const std::string& path, std::string& error);
@@ -36,21 +36,14 @@ public:
     PcmSound(const PcmSound&) = delete;
     PcmSound& operator=(const PcmSound&) = delete;
 
-    const int16_t* samples() const { return m_Samples; }
-    int channels() const { return m_Channels; }
-    uint32_t frames() const { return m_Frames; }
-
 private:
     PcmSound(Uint8* buffer, int channels, uint32_t frames);
     Uint8* m_Buffer;  // SDL's allocation
-    const int16_t* m_Samples;
-    int m_Channels;
-    uint32_t m_Frames;
 };
 
 /// A WAV file read while it plays, a block at a time, converted on the way when its samples are
 /// not already the mixer's. Read and Rewind run on the audio thread while the stream plays.
-class PcmStream {
+class PcmStream final : public SampleStream {
 public:
     /// Opens `path` and reads its header; nullptr with `error` set when it cannot be streamed.
     /// The file stays open until the stream is destroyed.
@@ -59,12 +52,10 @@ public:
     PcmStream(const PcmStream&) = delete;
     PcmStream& operator=(const PcmStream&) = delete;
 
-    int channels() const { return m_Channels; }
+    int channels() const override { return m_Channels; }
     /// Back to the first sample; false when the file cannot seek.
-    bool Rewind();
-    /// Up to `frames` frames into `out` (channels() samples each); fewer only at the end of the
-    /// samples or on a read error.
-    int Read(int16_t* out, int frames);
+    bool Rewind() override;
+    int Read(int16_t* out, int frames) override;
 
 private:
     PcmStream(SDL_RWops* file, const WavInfo& info, int channels, SDL_AudioStream* convert);

@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render/frame_damage.h"
 
 namespace lumen { class Sprite; }
 
 namespace lumen::sdl {
 
 enum class TextAlign { Left, Center, Right };  // horizontal; text is centred vertically in its box
-
-/// One drawing call as a fingerprint saw it: what it draws and where it may change pixels.
-struct DrawCall {
-    uint64_t print = 0;  ///< its arguments and the clip it is drawn under
-    SDL_Rect bounds{};   ///< holds every pixel it may change (clipped; may be empty)
-    /// Drawn clipped to any rectangle, it gives inside it the very pixels of drawing it whole.
-    /// A call that is not (SDL stretching an image clips the stretch) must be redrawn whole.
-    bool clipExact = true;
-    bool operator==(const DrawCall&) const = default;
-};
 
 /// Draws in logical screen pixels: 1080 x 1920, origin top-left, y down.
 class RenderDevice {
@@ -87,8 +78,8 @@ public:
     /// Between these two calls nothing is drawn: each drawing call only adds what it would draw
     /// to a fingerprint, which EndFingerprint returns. Equal fingerprints draw equal frames, so
     /// a frame whose fingerprint matches the one on screen need not be drawn again.
-    /// With calls, each drawing call is also appended to it, in order (see DrawCall).
-    void BeginFingerprint(std::vector<DrawCall>* calls = nullptr);
+    /// With calls, each drawing call is also appended to it, in order (see render::DrawCall).
+    void BeginFingerprint(std::vector<render::DrawCall>* calls = nullptr);
     uint64_t EndFingerprint();
     bool fingerprinting() const;
     /// Adds something else that decides the picture (a clear colour) while fingerprinting.

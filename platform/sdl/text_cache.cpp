@@ -6,8 +6,8 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/text_layout.h"
-#include "platform/sdl/utf8.h"
+#include "platform/text/text_layout.h"
+#include "platform/text/utf8.h"
 
 namespace lumen::sdl {
 
@@ -17,18 +17,17 @@ constexpr size_t kMaxTexts = 512;
 // their ink, take a few megabytes at most); the oldest go first.
 constexpr size_t kMaxTextBytes = 8u << 20;
 
-// The smallest rectangle holding every pixel of a 32-bit surface that is not fully clear
-// (empty when there is none).
-SDL_Rect InkOf(const SDL_Surface* s) {
-    const Uint32 alpha = s->format->Amask;
-    if (s->format->BytesPerPixel != 4 || !alpha) return {0, 0, s->w, s->h};
-    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+// The smallest rectangle holding every pixel of an image that is not fully clear (empty when
+// there is none).
+SDL_Rect InkOf(const Image32& s) {
+    constexpr uint32_t alpha = 0xFF000000u;
+    int x0 = s.width, x1 = -1, y0 = s.height, y1 = -1;
+    for (int y = 0; y < s.height; ++y) {
+        const uint32_t* row = s.row(y);
         int first = 0;
-        while (first < s->w && !(row[first] & alpha)) ++first;
-        if (first == s->w) continue;
-        int last = s->w - 1;
+        while (first < s.width && !(row[first] & alpha)) ++first;
+        if (first == s.width) continue;
+        int last = s.width - 1;
         while (!(row[last] & alpha)) --last;
         x0 = std::min(x0, first), x1 = std::max(x1, last);
         y0 = std::min(y0, y), y1 = y;
@@ -43,7 +42,7 @@ const char* FontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuS
 std::vector<std::filesystem::path> DefaultFontDirs() {
     std::vector<std::filesystem::path> dirs;
     if (Engine* e = Engine::CurrentOrNull()) dirs.push_back(e->options().assetsDir / "fonts");
-    dirs.push_back(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts");
+    dirs.push_back(DefaultAssetsDir() / "fonts");
     dirs.push_back("/usr/share/fonts/truetype/dejavu");
     return dirs;
 }
@@ -57,7 +56,7 @@ TextCache::~TextCache() {
         if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
 }
 
-const FontFace* TextCache::Face(bool bold) {
+const text::FontFace* TextCache::Face(bool bold) {
     Style& style = m_Styles[bold ? 1 : 0];
     if (!style.tried) {
         // Only a style some text asks for is opened: a screen without bold text never maps it.
@@ -72,13 +71,13 @@ const FontFace* TextCache::Face(bool bold) {
         if (path.empty())
             log::Error("Cannot load font ", FontFile(bold), ": not among the game's fonts nor the system's");
         else
-            style.face = FontFace::Open(path);  // logs why not
+            style.face = text::FontFace::Open(path);  // logs why not
     }
     return style.face.get();
 }
 
 int TextCache::LineSkip(int sizePx, bool bold) {
-    const FontFace* face = Face(bold);
+    const text::FontFace* face = Face(bold);
     return face ? face->MetricsAt(sizePx).lineSkip : sizePx;
 }
 
@@ -87,9 +86,9 @@ Vec2 TextCache::Measure(std::string_view utf8, int sizePx, bool bold) {
     std::string key = std::to_string(sizePx) + (bold ? "b|" : "r|");
     key += utf8;
     if (auto it = m_Measures.find(key); it != m_Measures.end()) return it->second;
-    const FontFace* face = Face(bold);
+    const text::FontFace* face = Face(bold);
     if (!face) return {0, float(sizePx)};  // not kept: nothing was measured
-    const FontFace::Metrics metrics = face->MetricsAt(sizePx);
+    const text::FontFace::Metrics metrics = face->MetricsAt(sizePx);
     Vec2 size{0, float(metrics.height)};
     if (!utf8.empty()) {
         int lines = 0, widest = 0;
@@ -97,7 +96,7 @@ Vec2 TextCache::Measure(std::string_view utf8, int sizePx, bool bold) {
         while (start <= utf8.size()) {
             size_t end = utf8.find('\n', start);
             if (end == std::string_view::npos) end = utf8.size();
-            widest = std::max(widest, face->MeasureLine(DecodeUtf8(utf8.substr(start, end - start)), sizePx).width);
+            widest = std::max(widest, face->MeasureLine(text::DecodeUtf8(utf8.substr(start, end - start)), sizePx).width);
             ++lines;
             start = end + 1;
         }
@@ -127,7 +126,7 @@ TextCache::Entry TextCache::GetWrapped(std::string_view utf8, int sizePx, bool b
 }
 
 bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap) {
-    const FontFace* face = Face(bold);
+    const text::FontFace* face = Face(bold);
     if (!face) return true;
     // Every word must fit a line on its own, or the wrap would break it between letters.
     size_t start = 0;
@@ -135,7 +134,7 @@ bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, i
         size_t end = text.find_first_of(" \n", start);
         if (end == std::string::npos) end = text.size();
         if (end > start) {
-            const std::u32string word = DecodeUtf8(std::string_view(text).substr(start, end - start));
+            const std::u32string word = text::DecodeUtf8(std::string_view(text).substr(start, end - start));
             if (face->MeasureLine(word, sizePx).width > boxW) return false;
         }
         start = end + 1;
@@ -145,7 +144,7 @@ bool TextCache::Fits(const std::string& text, int sizePx, bool bold, int boxW, i
         return size.x <= float(boxW) && size.y <= float(boxH);
     }
     // The layout alone decides; nothing is drawn.
-    const TextLayout layout = LayOutText(*face, text, sizePx, 0, boxW);
+    const text::TextLayout layout = text::LayOutText(*face, text, sizePx, 0, boxW);
     return layout.width <= boxW && layout.height <= boxH;
 }
 
@@ -180,11 +179,11 @@ int TextCache::FitSize(std::string_view utf8, int maxPx, int minPx, bool bold, i
 
 std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth,
                                                   bool whole) {
-    const FontFace* face = Face(bold);
+    const text::FontFace* face = Face(bold);
     if (!face) return std::nullopt;
     // Rendered white: the colour is applied as a texture modulation, so one texture serves
     // every colour and every step of a fade.
-    const TextLayout layout = LayOutText(*face, utf8, sizePx, align, wrapWidth);
+    const text::TextLayout layout = text::LayOutText(*face, utf8, sizePx, align, wrapWidth);
     if (layout.width <= 0 || layout.height <= 0) return Entry{};  // takes no room: nothing to draw
     Entry entry;
     entry.width = layout.width;
@@ -196,29 +195,27 @@ std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int siz
     // Only where glyphs may reach (and one pixel around) is drawn at all.
     SDL_Rect drawn = all;
     if (!whole) {
-        const SDL_Rect reach = layout.Ink();
+        const PixelRect reach = layout.Ink();
         if (reach.w <= 0) return entry;  // blank: nothing to draw
         const SDL_Rect around{reach.x - 1, reach.y - 1, reach.w + 2, reach.h + 2};
         SDL_IntersectRect(&around, &all, &drawn);
     }
-    SDL_Surface* surface = RenderText(*face, layout, drawn);
-    if (!surface) return std::nullopt;  // logged
+    const Image32 image = text::RenderText(*face, layout, {drawn.x, drawn.y, drawn.w, drawn.h});
+    if (image.empty()) return std::nullopt;  // logged
     entry.ink = all;
     if (!whole) {
-        SDL_Rect ink = InkOf(surface);  // in the drawn part
+        SDL_Rect ink = InkOf(image);  // in the drawn part
         if (ink.w > 0) ink = {drawn.x + ink.x - 1, drawn.y + ink.y - 1, ink.w + 2, ink.h + 2};
         SDL_IntersectRect(&ink, &all, &entry.ink);
     }
     if (entry.ink.w > 0 && entry.ink.h > 0) {
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(surface->pixels) + size_t(entry.ink.y - drawn.y) * surface->pitch +
-                size_t(entry.ink.x - drawn.x) * surface->format->BytesPerPixel,
-            entry.ink.w, entry.ink.h, surface->format->BitsPerPixel, surface->pitch, surface->format->format);
+            const_cast<uint32_t*>(image.row(entry.ink.y - drawn.y)) + (entry.ink.x - drawn.x), entry.ink.w,
+            entry.ink.h, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (part) entry.texture = SDL_CreateTextureFromSurface(m_Renderer, part);
         SDL_FreeSurface(part);
         if (!entry.texture) {
             log::Error("Cannot make a text texture: ", SDL_GetError());
-            SDL_FreeSurface(surface);
             return std::nullopt;
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -226,7 +223,6 @@ std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int siz
     } else {
         entry.ink = {0, 0, 0, 0};  // blank: nothing to draw
     }
-    SDL_FreeSurface(surface);
     return entry;
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/sdl/font_face.h"
+#include "platform/text/font_face.h"
 
 namespace lumen::sdl {
 
@@ -53,7 +53,7 @@ public:
 
 private:
     /// The face of that style, opened on first use; nullptr (logged once) when it cannot be.
-    const FontFace* Face(bool bold);
+    const text::FontFace* Face(bool bold);
     Entry Make(std::string key, std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
     /// The text rendered into a new entry; nullopt (logged) when it could not be.
     std::optional<Entry> Render(std::string_view utf8, int sizePx, bool bold, int align, int wrapWidth, bool whole);
@@ -64,7 +64,7 @@ private:
     // A label fitted to its box tries several sizes and a menu shows tens of them: one face
     // scales to each, with nothing kept per size.
     struct Style {
-        std::unique_ptr<FontFace> face;
+        std::unique_ptr<text::FontFace> face;
         bool tried = false;
     };
     Style m_Styles[2];  // regular, bold

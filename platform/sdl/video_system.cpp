@@ -13,8 +13,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render2d.h"
+#include "platform/render/frame_damage.h"
 #include "platform/sandbox/sandbox.h"
-#include "platform/sdl/frame_damage.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/render_device.h"
@@ -69,10 +69,10 @@ struct VideoSystem::Impl {
     bool eventsLastFrame = false;
     long framesDrawn = 0;
 
-    // Software drawing: the drawing calls of the picture in `frame`, and of the next one when a
-    // fingerprint just listed them. Only what changed between the two is drawn again.
+    // The drawing calls of the picture in `frame`, and of the next one when a fingerprint just
+    // listed them. Only what changed between the two is drawn again.
     bool redrawChanges = false;
-    std::vector<sdl::DrawCall> shownCalls, nextCalls;
+    std::vector<render::DrawCall> shownCalls, nextCalls;
     bool shownCallsValid = false;
     // The frame's pixels as last read, and what was drawn since.
     std::vector<uint8_t> pixels;
@@ -107,9 +107,10 @@ bool VideoSystem::Impl::CreateTargets() {
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
     pixelsValid = false;
-    SDL_RendererInfo info{};
-    redrawChanges = options.redrawChangedRegions && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                    (info.flags & SDL_RENDERER_SOFTWARE);
+    // The frame target keeps its pixels between frames on every renderer, and drawing clipped
+    // gives inside the clip the very pixels of drawing whole (scissoring on a graphics card,
+    // clipped spans in software): each frame draws only what changed.
+    redrawChanges = options.redrawChangedRegions;
     if (options.cacheStillLayers)
         stillLayers = std::make_unique<sdl::StaticLayerCache>(renderer, kW, kH, SDL_PIXELFORMAT_RGBA32);
     return true;
@@ -214,7 +215,7 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     std::vector<SDL_Rect> changed;
     bool whole = !shownCallsValid;
     if (!whole) {
-        changed = sdl::ChangedRegion(shownCalls, nextCalls, kW, kH);
+        for (const PixelRect& r : render::ChangedRegion(shownCalls, nextCalls, kW, kH)) changed.push_back({r.x, r.y, r.w, r.h});
         long long area = 0;
         for (const SDL_Rect& r : changed) area += (long long)r.w * r.h;
         whole = double(area) > kMostOfTheScreen * kW * kH;

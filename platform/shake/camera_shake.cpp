@@ -45,7 +45,7 @@ CameraShaker& CameraShaker::Shared() {
     if (!engine) {
         // Without an engine nothing draws; a thread-local shaker keeps callers working.
         log::Error("Camera shake used without a running engine");
-        thread_local CameraShaker orphan;
+        thread_local CameraShaker orphan;  // not engine state: serves callers without one
         return orphan;
     }
     if (auto* s = engine->GetSystem<CameraShakeSystem>()) return s->shaker;

@@ -6,13 +6,11 @@
 namespace lumen::Screen {
 
 namespace {
-thread_local std::optional<Rect> t_SafeArea;
-std::optional<Rect>& SafeAreaSlot() { return t_SafeArea; }
-[[maybe_unused]] const bool kKept = arena::KeepValue<std::optional<Rect>, SafeAreaSlot>();
+using SafeAreaSlot = arena::EngineLocal<std::optional<Rect>, struct SafeAreaTag>;
 }
 
-Rect SafeArea() { return t_SafeArea.value_or(Rect{0, 0, Width(), Height()}); }
-void SetSafeArea(Rect area) { t_SafeArea = area; }
-void ResetSafeArea() { t_SafeArea.reset(); }
+Rect SafeArea() { return SafeAreaSlot::Get().value_or(Rect{0, 0, Width(), Height()}); }
+void SetSafeArea(Rect area) { SafeAreaSlot::Get() = area; }
+void ResetSafeArea() { SafeAreaSlot::Get().reset(); }
 
 }  // namespace lumen::Screen

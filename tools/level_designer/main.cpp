@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "content/sim/aim_tips.h"
-#include "content/sim/sweep.h"
+#include "sim/aim_tips.h"
+#include "sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TableGenerator.h"
 

@@ -13,8 +13,8 @@
 
 #include "game/aim/ShootReference.h"
 #include "game/levels/LevelBuilder.h"
-#include "content/sim/aim_tips.h"
-#include "content/sim/sweep.h"
+#include "sim/aim_tips.h"
+#include "sim/sweep.h"
 
 using namespace lumen;
 

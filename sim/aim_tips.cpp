@@ -1,0 +1,116 @@
+#include "sim/aim_tips.h"
+
+#include <cmath>
+#include <regex>
+
+#include "game/aim/ShootReference.h"
+
+namespace lumen::solver {
+
+namespace {
+
+struct Mover {
+    const char* what;
+    bool horizontal;
+};
+
+// The first thing that swings names the moment (the sweep's period is the slowest swing; the
+// generated tables move one thing only).
+std::optional<Mover> FirstMover(const levels::LevelData& l) {
+    using levels::Motion;
+    for (const auto& p : l.pockets)
+        if (p.motion == Motion::HORIZONTAL || p.motion == Motion::VIRTICAL) return Mover{"the pocket", p.motion == Motion::HORIZONTAL};
+    for (const auto& o : l.obstacles)
+        if (o.motion == Motion::HORIZONTAL || o.motion == Motion::VIRTICAL)
+            return Mover{o.kind == "wall" ? "the wall" : o.kind == "slide" ? "the slide" : o.kind == "spring" ? "the spring" : "the swirl",
+                         o.motion == Motion::HORIZONTAL};
+    return std::nullopt;
+}
+
+std::string Moment(const Mover& m, int phase) {
+    const char* plus = m.horizontal ? "right" : "up";
+    const char* minus = m.horizontal ? "left" : "down";
+    const char* plusEnd = m.horizontal ? "right" : "top";
+    const char* minusEnd = m.horizontal ? "left" : "bottom";
+    const std::string who = m.what;
+    switch (phase) {
+        case 0: return who + " crosses the middle moving " + plus;
+        case 2: return who + " is at its " + plusEnd + " end";
+        case 4: return who + " crosses the middle moving " + minus;
+        default: return who + " is at its " + minusEnd + " end";
+    }
+}
+
+bool RowWins(const SweepResult& r, size_t row, float angle) {
+    if (row >= r.outcomes.size() || r.outcomes[row].empty()) return false;
+    const size_t n = r.outcomes[row].size();
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    return r.outcomes[row][static_cast<size_t>(std::lround(a / r.step)) % n] == Outcome::Win;
+}
+
+}  // namespace
+
+std::string FormatAimTip(const levels::LevelData& level, const AimTip& tip) {
+    std::string text = "Aim at " + ShootReference::FormatAngle(tip.angle) + " on the readout";
+    if (tip.phase)
+        if (auto m = FirstMover(level)) text += " and let go when " + Moment(*m, *tip.phase);
+    return text + ".";
+}
+
+std::optional<AimTip> ParseAimTip(const levels::LevelData& level, const std::vector<std::string>& tips) {
+    static const std::regex kAim("Aim at (-?[0-9]+\\.[0-9])\u00B0");
+    for (const std::string& t : tips) {
+        std::smatch m;
+        if (!std::regex_search(t, m, kAim)) continue;
+        AimTip tip;
+        const float readout = std::stof(m[1].str());
+        tip.angle = readout < 0 ? readout + 360.0f : readout;
+        if (auto mover = FirstMover(level))
+            for (int phase : {0, 2, 4, 6})
+                if (t.find(Moment(*mover, phase)) != std::string::npos) tip.phase = phase;
+        return tip;
+    }
+    return std::nullopt;
+}
+
+bool TipHolds(const SweepResult& r, const AimTip& tip) {
+    for (size_t row = 0; row < r.outcomes.size(); ++row) {
+        if (tip.phase && row != static_cast<size_t>(*tip.phase)) continue;
+        if (RowWins(r, row, tip.angle) && RowWins(r, row, tip.angle - 0.2f) && RowWins(r, row, tip.angle + 0.2f)) return true;
+    }
+    return false;
+}
+
+std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepResult& r) {
+    const bool moves = r.outcomes.size() > 1 && FirstMover(level).has_value();
+    std::optional<AimTip> best;
+    int bestRun = 0;
+    for (size_t row = 0; row < r.outcomes.size(); ++row) {
+        if (moves && row % 2 != 0) continue;  // a moment a player can see: the middle or an end
+        const auto& outcomes = r.outcomes[row];
+        const size_t n = outcomes.size();
+        // Longest stretch of wins in this row (joined across 0 degrees).
+        for (size_t i = 0; i < n; ++i) {
+            if (outcomes[i] != Outcome::Win || outcomes[(i + n - 1) % n] == Outcome::Win) continue;
+            size_t len = 0;
+            while (len < n && outcomes[(i + len) % n] == Outcome::Win) ++len;
+            const float centre = std::fmod((static_cast<float>(i) + static_cast<float>(len - 1) * 0.5f) * r.step, 360.0f);
+            AimTip tip{std::round(centre * 10.0f) / 10.0f, moves ? std::optional<int>(static_cast<int>(row)) : std::nullopt};
+            if (tip.angle >= 360.0f) tip.angle -= 360.0f;
+            if (static_cast<int>(len) > bestRun && TipHolds(r, tip)) {
+                best = tip;
+                bestRun = static_cast<int>(len);
+            }
+        }
+    }
+    return best;
+}
+
+float WidestRange(const SweepResult& r) {
+    float w = 0;
+    for (const auto& range : r.ranges) w = std::max(w, range.Width() + r.step);
+    return r.ranges.empty() ? 0.0f : w;
+}
+
+}  // namespace lumen::solver

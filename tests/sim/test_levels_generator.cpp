@@ -1,0 +1,112 @@
+// Generated tables: the same seed gives the same table, and every table the endless run offers
+// has been proven winnable (a range of at least a degree, and its tip's shot wins).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+#include <string>
+
+#include "content/endless_run.h"
+#include "sim/aim_tips.h"
+#include "sim/sweep.h"
+#include "game/levels/LevelBuilder.h"
+#include "game/levels/TableGenerator.h"
+#include "game/aim/InputControler.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/scenes.h"
+
+using namespace lumen;
+
+namespace {
+
+TEST(TableGeneratorTest, SameSeedSameTableAndSeedsDiffer) {
+    std::set<std::string> seen;
+    for (int k = 0; k < levels::kTableIdeaCount; ++k) {
+        const auto idea = static_cast<levels::TableIdea>(k);
+        SCOPED_TRACE(std::string(levels::IdeaName(idea)));
+        const auto a = levels::GenerateTable(77, idea, 0.5f);
+        const auto b = levels::GenerateTable(77, idea, 0.5f);
+        ASSERT_TRUE(a && b) << "no layout passed the level file's checks";
+        EXPECT_EQ(a->json, b->json);
+        const auto other = levels::GenerateTable(78, idea, 0.5f);
+        ASSERT_TRUE(other);
+        EXPECT_NE(a->json, other->json);
+        // It reads back as the level it describes.
+        const auto parsed = levels::ParseLevel(a->json, "generated");
+        ASSERT_TRUE(parsed.level) << parsed.error;
+        EXPECT_EQ(parsed.level->balls.size(), a->level.balls.size());
+        EXPECT_TRUE(seen.insert(a->json).second);
+    }
+}
+
+TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
+    levels::DefineLayers();
+#ifdef LUMEN_SANITIZED_BUILD
+    const int tables = 1;
+#else
+    const int tables = 4;
+#endif
+#ifdef LUMEN_SANITIZED_BUILD
+    const std::vector<uint64_t> seeds{11ull};
+#else
+    const std::vector<uint64_t> seeds{11ull, 20260101ull};
+#endif
+    for (uint64_t seed : seeds) {
+        for (int i = 0; i < tables; ++i) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(i + 1));
+            const levels::GeneratedTable t = content::EndlessTable(seed, i);
+            solver::SweepOptions options;
+            options.step = 0.5f;
+            const auto r = solver::Sweep(t.level, options);
+            EXPECT_GE(solver::WidestRange(r) + 1e-3f, content::kEndlessMinRange);
+            const auto tip = solver::ParseAimTip(t.level, t.level.tips);
+            ASSERT_TRUE(tip) << "the table comes with the shot that wins it";
+            EXPECT_TRUE(solver::TipHolds(r, *tip));
+            if (i == 0) {
+                EXPECT_EQ(content::EndlessTable(seed, i).json, t.json) << "a run replays from its seed";
+            }
+        }
+    }
+}
+
+// The run's label under the table: "Endless run · seed S · table N".
+std::string RunLabel() {
+    SceneObject* o = FindObject("Endless Seed");
+    const TextMesh* text = o ? o->GetComponent<TextMesh>() : nullptr;
+    return text ? text->text() : "";
+}
+
+TEST(EndlessRunTest, AWinMovesOnToTheNextTableALossReplaysIt) {
+    levels::DefineLayers();
+    // Worked out first: its check plays shots in engines of their own on this thread.
+    const levels::GeneratedTable first = content::EndlessTable(7, 0);
+    log::SetQuiet(true);
+    Engine engine;  // in-memory store
+    content::RegisterEndlessScene(7);
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::kEndlessScenePath));
+    engine.RunFor(0.1);
+    EXPECT_NE(RunLabel().find("seed 7 \u00B7 table 1"), std::string::npos) << RunLabel();
+
+    // The first table's own tip wins it; a level played on its own starts over after its outcome.
+    const auto tip = solver::ParseAimTip(first.level, first.level.tips);
+    ASSERT_TRUE(tip);
+    InputControler::Instance()->FireAt(tip->angle);
+    engine.RunFor(12);
+    EXPECT_NE(RunLabel().find("table 2"), std::string::npos) << RunLabel() << " after " << first.level.tips.back();
+
+    // Straight into the bottom rail and back: the table comes to rest unwon, and is played again.
+    InputControler::Instance()->FireAt(180);
+    engine.RunFor(14);
+    EXPECT_NE(RunLabel().find("table 2"), std::string::npos) << RunLabel();
+    log::SetQuiet(false);
+}
+
+TEST(EndlessRunTest, DifficultyRisesWithTheRun) {
+    for (int i = 1; i < 40; ++i) EXPECT_GE(levels::RunDifficulty(i), levels::RunDifficulty(i - 1));
+    EXPECT_LT(levels::RunDifficulty(0), 0.05f);
+    EXPECT_GT(levels::RunDifficulty(20), 0.8f);
+}
+
+}  // namespace

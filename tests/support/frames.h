@@ -1,0 +1,21 @@
+#pragma once
+// Runs the current engine as a headless run does: whole 1/60 s frames.
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace lumen::support {
+
+/// Runs the frames that `seconds` of game time take at 60 frames a second (rounded).
+inline void RunFrames(double seconds) {
+    for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) Engine::Current().Frame();
+}
+
+/// Runs frames until game time has moved on by `seconds` (the time scale counts).
+inline void RunGameTime(float seconds) {
+    const float end = Time::GameTime() + seconds;
+    while (Time::GameTime() < end - 1e-4f) Engine::Current().Frame();
+}
+
+}  // namespace lumen::support
