@@ -1,8 +1,8 @@
 #include "CoreGameplay/flow/states/PauseState.h"
 
-#include "CoreGameplay/flow/GamePlayState.h"
 #include "CoreGameplay/flow/GamePlayStateControler.h"
 #include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/flow/states/GamePlayState.h"
 #include "CoreGameplay/screens/PauseMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
 

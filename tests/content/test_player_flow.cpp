@@ -18,7 +18,7 @@
 
 #include "CoreGameplay/save/SaveManager.h"
 #include "content/endless_run.h"
-#include "content/sim/aim_tips.h"
+#include "sim/aim_tips.h"
 #include "platform/prefs.h"
 
 namespace fs = std::filesystem;
