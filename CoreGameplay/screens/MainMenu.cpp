@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
@@ -41,6 +42,7 @@ void MainMenu::OnEnable() {
     AddClickListener(m_NextButton.get(), this, &MainMenu::OnNextButtonClick);
     AddClickListener(m_PreviousButton.get(), this, &MainMenu::OnPreviousButtonClick);
     ShowLevel();
+    ShowProgress();
     if (SceneObject* message = m_FinalMessage.get()) message->SetActive(Progress() + 1 > kFinalMessageAfter);
     else log::Error("MainMenu: no final message object");
 }
@@ -54,6 +56,19 @@ void MainMenu::OnDisable() {
     RemoveClickListener(m_NextButton.get(), this, &MainMenu::OnNextButtonClick);
     RemoveClickListener(m_PreviousButton.get(), this, &MainMenu::OnPreviousButtonClick);
     DissableAllFadeImages();
+}
+
+void MainMenu::ShowProgress() {
+    if (!SaveManager::Instance()) return;
+    const AbstractGameManager* gm = AbstractGameManager::Instance();
+    const int count = gm ? gm->LevelCount : 0;
+    int cleared = 0;
+    for (int i = 0; i < count; ++i)
+        if (SaveManager::LoadStarCount(i) > 0) ++cleared;
+    if (TextLabel* text = m_ClearedText.get())
+        text->SetText(std::to_string(cleared) + " of " + std::to_string(count) + " levels cleared");
+    const int stars = SaveManager::Stars();
+    if (TextLabel* text = m_StarsText.get()) text->SetText(std::to_string(stars) + (stars == 1 ? " star" : " stars"));
 }
 
 void MainMenu::ShowLevel() {

@@ -18,6 +18,10 @@ UniversalView& BuildUniversalView(SceneObject& layer) {
     Panel(hearts, "Pill", kDeep.WithAlpha(0.8f), 50, false);
     Picture(hearts, "Icon", "heart", {0.2f, 0.5f}, {76, 76}, kHeart);
     view.m_HeartCountText = Ref<TextLabel>(Label(hearts, "HeartCountText", "x0", 52, kInk, {0.38f, 0}, {0.95f, 1}, true));
+    auto& counter = hearts.AddComponent<UIItemCountControler>();
+    counter.m_TextObject = view.m_HeartCountText;
+    counter.m_MaxCount = 5;  // the UI manager's most hearts
+    view.m_HeartCounter = Ref<UIItemCountControler>(counter);
     // Shorter than the menus' delays: the strip is off before a menu shows it again.
     view.m_Delay = 0.4f;
     // Group 0 drops in from the top; group 1 leaves to and returns from the left.

@@ -291,3 +291,26 @@ TEST(NoAdsTest, BoughtOnceItIsOwnedFromTheNextStartAndCannotBeBoughtAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuPagesTest, TheHomeScreenPagesByItsTabsAndBySwipe) {
+    // The progress tab slides the play page away: PLAY is out of reach until a swipe brings it back.
+    const Played away = Play("pages-away", Script({Tap(3.0, "MenuTab2"), Tap(5.0, "StartButton")}), 6);
+    EXPECT_EQ(away.code, 2) << away.out;
+    EXPECT_NE(away.out.find("no active object called \"StartButton\""), std::string::npos) << away.out;
+
+    const std::string swipeBack = R"({"t": 5.0, "action": "down", "x": 200, "y": 900},
+        {"t": 5.05, "action": "move", "x": 300, "y": 900}, {"t": 5.1, "action": "move", "x": 450, "y": 900},
+        {"t": 5.15, "action": "move", "x": 600, "y": 900}, {"t": 5.2, "action": "move", "x": 750, "y": 900},
+        {"t": 5.25, "action": "up", "x": 750, "y": 900})";
+    const Played back = Play("pages-back", Script({Tap(3.0, "MenuTab2"), swipeBack, Tap(7.0, "StartButton")}), 9);
+    ASSERT_EQ(back.code, 0) << back.out;
+    EXPECT_TRUE(back.At("enter GamePlayState", 7.0)) << back.out;
+
+    const Played tabs = Play("pages-tabs", Script({Tap(3.0, "MenuTab2"), Tap(4.5, "MenuTab1"), Tap(6.0, "StartButton")}), 8);
+    ASSERT_EQ(tabs.code, 0) << tabs.out;
+    EXPECT_TRUE(tabs.At("enter GamePlayState", 6.0)) << tabs.out;
+}
+
+}  // namespace
