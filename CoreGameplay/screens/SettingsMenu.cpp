@@ -5,6 +5,7 @@
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/services/GooglePlayGame.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -109,6 +110,16 @@ void SettingsMenu::Update() {
 
 void SettingsMenu::OnIAPButtonClick() { PurchaseNoAds(); }
 
+void SettingsMenu::OnLeaderboardButtonClick() {
+    GooglePlayGame* games = GooglePlayGame::Instance();
+    if (!games) {
+        log::Error("No games service: the leaderboard cannot be opened");
+        return;
+    }
+    if (UIManager* ui = UIManager::Instance()) ui->AddSpecialPop("Signing in...", false, nullptr);
+    games->LoginGooglePlayGames();
+}
+
 void SettingsMenu::PurchaseNoAds() {
     IAPManager* iap = IAPManager::Instance();
     if (!iap) {
@@ -126,7 +137,13 @@ void SettingsMenu::OnRestorepurchaseButtonClick() {
     else StoreUnavailable();
 }
 
-void SettingsMenu::OnRateButtonClick() { Application::OpenURL(RateAddress()); }
+void SettingsMenu::OnRateButtonClick() {
+    if (Application::OpenURL(RateAddress()) || m_RateNoticeShown) return;
+    // Said once: the store page is the phone's (the desktop has no store to open it in).
+    m_RateNoticeShown = true;
+    log::Info("Settings: the store page cannot be opened here");
+    if (UIManager* ui = UIManager::Instance()) ui->AddSpecialPop("Rate the game from its store page on your phone.", false, nullptr);
+}
 
 void SettingsMenu::OnBackButtonClick() {
     SetSkipDelay(false);

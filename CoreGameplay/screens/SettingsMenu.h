@@ -59,10 +59,12 @@ private:
     void ShowNoAdsOwned();
     void OnRestorepurchaseButtonClick();
     void OnRateButtonClick();
-    void OnLeaderboardButtonClick() {}
+    /// The leaderboard needs a signed-in player: signs in to the games service on demand.
+    void OnLeaderboardButtonClick();
     void OnBackButtonClick();
 
     bool m_ShownOwned = false;
+    bool m_RateNoticeShown = false;
 };
 
 }  // namespace lumen

@@ -304,7 +304,11 @@ ShopView& BuildShopView(SceneObject& layer) {
     view.m_BackButton = Ref<ScreenButton>(back);
     view.m_PageButtonContainer = Ref<RectTransform>(RectTransform::Of(tabs));
     view.m_PagesContainer = Ref<SceneObject>(pages);
+    // Pages change in place (the card stays where it is); the change waits a moment so the
+    // pressed tab is seen to go down first.
     view.m_Scroll = false;
+    view.m_UsePageDelay = true;
+    view.m_PageDelay = 0.1f;
     view.m_Delay = 0.35f;
     view.m_AnimationObjects = {Group({&title.gameObject(), &line.gameObject(), &tabs}, {&pages}, {&back.gameObject()}, Dir::Up)};
     return view;

@@ -314,3 +314,19 @@ TEST(MenuPagesTest, TheHomeScreenPagesByItsTabsAndBySwipe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsTest, TheRateButtonSaysOnceThatTheStorePageIsNotHereAndTheLeaderboardSignsIn) {
+    const Played run = Play("settings-links",
+                            Script({Tap(2.8, "SettingsButton"), Tap(4.3, "RateButton"), Tap(5.3, "RateButton"),
+                                    Tap(6.3, "LeaderboardButton")}),
+                            8);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.Count("] click RateButton"), 2) << run.out;
+    EXPECT_EQ(run.Count("Settings: the store page cannot be opened here"), 1) << run.out;
+    EXPECT_EQ(run.Count("Login Started"), 1) << "the explicit sign-in, beside the one at start\n" << run.out;
+    EXPECT_EQ(run.Count("Login with Google Play games successful."), 1) << run.out;
+}
+
+}  // namespace
