@@ -256,16 +256,23 @@ TEST(LevelSelectionTest, LevelsUpToTheProgressArePlayableAndShowTheirStars) {
         EXPECT_EQ(b.m_Text->gameObject().activeSelf(), open);
         EXPECT_EQ(b.m_Text->text(), std::to_string(i + 1));
         EXPECT_EQ(b.m_LockImage->activeSelf(), !open);
-        EXPECT_EQ(b.GetComponent<Button>()->interactable(), open);
+        EXPECT_TRUE(b.GetComponent<Button>()->interactable()) << "a locked level takes the tap to shake";
     }
     const LevelSelectButton& second = *buttons[1].get();
     EXPECT_TRUE(second.m_LevelStars[0]->activeSelf());
     EXPECT_TRUE(second.m_LevelStars[1]->activeSelf());
     EXPECT_FALSE(second.m_LevelStars[2]->activeSelf());
 
-    // A locked level does not start; an open one does.
+    // A locked level does not start: it shakes, and comes back to its place; an open one starts.
+    const LevelSelectButton& locked = *buttons[6].get();
     game.Tap("Level7");
-    game.Frames(30);
+    bool moved = false;
+    for (int i = 0; i < 30; ++i) {
+        game.Frames(1);
+        moved = moved || locked.CurrentPosition().x != locked.Rect()->anchoredPosition().x;
+    }
+    EXPECT_TRUE(moved) << "the locked button shakes";
+    EXPECT_EQ(locked.CurrentPosition().x, locked.Rect()->anchoredPosition().x) << "and settles where it was";
     EXPECT_TRUE(MenuGame::Showing(screen));
     game.TapAndSettle("Level5");  // the progress level: the list starts scrolled to it
     EXPECT_EQ(SaveManager::CurrentLevel(), 4);
