@@ -94,7 +94,8 @@ PopUpView& BuildPopUpView(SceneObject& layer) {
     view.m_Image = Ref<Image>(Picture(card, "Image", "star", {0.5f, 0.7f}, {220, 220}));
     Picture(card, "PriceStar", "star", {0.36f, 0.43f}, {70, 70}, kGold);
     view.m_ValueText = Ref<TextLabel>(Label(card, "ValueText", "0", 64, kInk, {0.42f, 0.37f}, {0.72f, 0.49f}, true));
-    view.m_ActionButton = Ref<ScreenButton>(MakeButton(card, "ActionButton", "UNLOCK", {0.5f, 0.2f}, {400, 120}));
+    view.m_StarsText = Ref<TextLabel>(Label(card, "StarsText", "You have 0 stars", 40, kInk.WithAlpha(0.8f), {0.1f, 0.29f}, {0.9f, 0.36f}));
+    view.m_ActionButton = Ref<ScreenButton>(MakeButton(card, "ActionButton", "UNLOCK", {0.5f, 0.16f}, {520, 120}));
     view.m_BackButton = Ref<ScreenButton>(MakeButton(card, "BackButton", "\u2715", {0.9f, 0.9f}, {100, 100}, kInk));
     view.m_Delay = 0.3f;
     view.m_AnimationObjects = {{{Fade(shade.gameObject(), 0, kShade.a, 0.25f), Pop(card, 0.6f, 0.3f)}, false}};
