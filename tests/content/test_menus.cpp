@@ -348,12 +348,16 @@ TEST(ShopTest, TheStarTotalOpensAPurchaseThatSurvivesARestartAndDressesTheTable)
         auto* popUp = MenuGame::View<PopUpView>();
         ASSERT_TRUE(MenuGame::Showing(popUp));
         EXPECT_FALSE(popUp->m_ActionButton->GetComponent<Button>()->CanClick()) << "20 stars of 30";
+        EXPECT_EQ(popUp->m_StarsText->text(), "You have 20 stars") << "the total is in sight";
+        EXPECT_EQ(popUp->m_ActionButton->GetComponentInChildren<TextLabel>(true)->text(), "NEEDS 30 STARS")
+            << "the greyed unlock says why";
         game.TapAndSettle("BackButton");
         ASSERT_TRUE(MenuGame::Showing(shop));
 
         SaveManager::SetStars(30);
         game.TapAndSettle("BALLSItem5");
         ASSERT_TRUE(MenuGame::Showing(popUp));
+        EXPECT_EQ(popUp->m_ActionButton->GetComponentInChildren<TextLabel>(true)->text(), "UNLOCK");
         game.TapAndSettle("ActionButton");
         EXPECT_TRUE(MenuGame::Showing(shop));
         EXPECT_TRUE(balls.PageButtons()[4]->IsUnlocked());
