@@ -338,7 +338,8 @@ TEST_F(LevelScreensTest, AWinNamesTheLevelCelebratesAndMovesOnByItself) {
     SceneObject& badge = *screen.m_EnlargeObject.get();
     const Vec3 authored = badge.transform().localScale();
     const int waited = FramesUntil([&] { return next.count > 0; });
-    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration), 5);
+    // After the badge, the lit stars are held in sight before the card moves on.
+    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration + screen.m_StarsHold), 5);
     EXPECT_EQ(SaveManager::CurrentLevel(), 4) << "the next level is stored";
     EXPECT_NEAR(badge.transform().localScale().x, screen.m_EnlargeSize, 0.01f);
     EXPECT_NEAR(screen.m_Chekmark->color().a, 0, 1e-3f);

@@ -330,3 +330,28 @@ TEST(SettingsTest, TheRateButtonSaysOnceThatTheStorePageIsNotHereAndTheLeaderboa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelCompleteCardTest, TheStarsAreHeldInSightAndATapOnTheCardMovesOnAtOnce) {
+    const std::string shot = "--shot 30 --release 5";  // level 0 won in 0.4 s: three stars
+    const Played waits = Play("card-waits", Script({Tap(2.8, "StartButton")}), 11, shot);
+    ASSERT_EQ(waits.code, 0) << waits.out;
+    const auto shown = waits.At("show LevelCompleteScreen");
+    ASSERT_TRUE(shown) << waits.out;
+    const auto left = waits.At("show LoadingScreen", *shown);
+    ASSERT_TRUE(left) << waits.out;
+    EXPECT_GT(*left - *shown, 2.8) << "the card stays while its stars light and then a second more\n" << waits.out;
+
+    const std::string tapOnCard = R"({"t": 7.0, "action": "down", "x": 540, "y": 300},
+        {"t": 7.05, "action": "up", "x": 540, "y": 300})";
+    const Played hurried = Play("card-tap", Script({Tap(2.8, "StartButton"), tapOnCard}), 11, shot);
+    ASSERT_EQ(hurried.code, 0) << hurried.out;
+    const auto hurriedLeft = hurried.At("show LoadingScreen", *shown);
+    ASSERT_TRUE(hurriedLeft) << hurried.out;
+    EXPECT_LT(*hurriedLeft, 7.6) << "a tap skips the wait\n" << hurried.out;
+    EXPECT_EQ(hurried.Stored(SaveManager::k_CurrentLevel), 1) << "and moves on to the next level";
+    EXPECT_EQ(hurried.Stored("LevelStars0"), 3);
+}
+
+}  // namespace
