@@ -343,6 +343,10 @@ TEST(ShopTest, TheStarTotalOpensAPurchaseThatSurvivesARestartAndDressesTheTable)
         EXPECT_TRUE(balls.PageButtons()[0]->IsSelected()) << "a fresh install wears the first item";
         EXPECT_FALSE(balls.PageButtons()[4]->IsUnlocked());
         for (const auto& page : catalog.pages) EXPECT_TRUE(SaveManager::GetUnlockButtonIndex(page.index, 0)) << "free";
+        // 20 stars reach the fourth ball (20) and not the fifth (30): they look it.
+        EXPECT_EQ(balls.PageButtons()[3]->m_ValueText->color().a, 1.0f) << "within reach";
+        EXPECT_LT(balls.PageButtons()[4]->m_ValueText->color().a, 0.5f) << "out of reach, dimmed";
+        EXPECT_NE(balls.PageButtons()[3]->m_ValueText->color().b, balls.PageButtons()[4]->m_ValueText->color().b);
 
         game.TapAndSettle("BALLSItem5");
         auto* popUp = MenuGame::View<PopUpView>();
