@@ -68,16 +68,22 @@ EndlessState& State() {
     return engine.AddSystem<EndlessState>();
 }
 
-/// Moves the run on to the next table once this one is won.
+/// Moves the run on to the next table once this one is won; back to it when the player chooses
+/// to play the won table again.
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
         if (m_Counted) return;
-        const LevelManager* lm = LevelManager::Instance();
+        LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
         m_Counted = true;
         ++State().table;
         log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
+        lm->onReplayWon = [] {
+            EndlessState& s = State();
+            if (s.table > 0) --s.table;
+            log::Info("Endless run: table ", s.table + 1, " again, seed ", s.seed);
+        };
     }
 
 private:

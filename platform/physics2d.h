@@ -342,6 +342,10 @@ public:
     void SetGravity(Vec2 gravity);
     /// Number of steps taken so far.
     long stepCount() const;
+    /// A paused world takes no steps: bodies keep their poses and velocities, nothing touches
+    /// or triggers, until it is resumed. The table freezes so while play is paused.
+    void SetPaused(bool paused);
+    bool paused() const;
 
     struct Impl;
     Impl& impl() const { return *m_Impl; }

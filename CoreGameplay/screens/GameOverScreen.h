@@ -62,6 +62,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    /// Play again follows the hearts: a heart that comes back while the card is up enables it.
+    void Update() override;
 
 private:
     Routine _TakeHeart(int count);
@@ -69,6 +71,10 @@ private:
     Routine _RetrySoon();
 
     int m_HeartCount = 0;
+    bool m_PlayAgainEnabled = false;
+    /// The try this card was last shown for: shown again for it (back from the hearts window)
+    /// it neither takes the heart again nor replays by itself.
+    Ref<LevelManager> m_ShownFor;
     bool m_Leaving = false;  // one move on per showing
     bool m_RetryPending = false;
 };

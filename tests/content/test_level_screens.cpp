@@ -339,7 +339,8 @@ TEST_F(LevelScreensTest, AWinNamesTheLevelCelebratesAndMovesOnByItself) {
     SceneObject& badge = *screen.m_EnlargeObject.get();
     const Vec3 authored = badge.transform().localScale();
     const int waited = FramesUntil([&] { return next.count > 0; });
-    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration), 5);
+    // After the badge, the lit stars are held in sight before the card moves on.
+    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration + screen.m_StarsHold), 5);
     EXPECT_EQ(SaveManager::CurrentLevel(), 4) << "the next level is stored";
     EXPECT_NEAR(badge.transform().localScale().x, screen.m_EnlargeSize, 0.01f);
     EXPECT_NEAR(screen.m_Chekmark->color().a, 0, 1e-3f);
@@ -484,12 +485,20 @@ TEST_F(LevelScreensTest, TheLostHeartGoesOnceTheCardIsInThenTheLevelIsPlayedAgai
     EXPECT_TRUE(View<LoadingScreen>().SkipDelay()) << "a replay shows no spinner";
 }
 
-TEST_F(LevelScreensTest, WithoutHeartsPlayAgainIsUnavailableYetTheLevelIsPlayedAgain) {
+TEST_F(LevelScreensTest, WithoutHeartsPlayAgainIsUnavailableAndTheLevelIsNotPlayedAgain) {
     Ui().SetHeartsCount(0);
     GameOverScreen& screen = Show<GameOverScreen>();
     EXPECT_FALSE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
+    // A heart back while the card is up makes play again possible.
+    Ui().SetHeartsCount(1);
+    Frames(2);
+    EXPECT_TRUE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
+    Ui().SetHeartsCount(0);
+    Frames(2);
+    EXPECT_FALSE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
     Frames(Frames60(screen.Delay()) + 2);
-    EXPECT_EQ(next.count, 1);
+    EXPECT_EQ(next.count, 0) << "no heart, no replay: the hearts window instead";
+    EXPECT_EQ(Ui().CurrentView(), &View<HeartsCountControler>());
 }
 
 TEST_F(LevelScreensTest, TheCardSaysWhyTheShotLost) {
@@ -589,7 +598,7 @@ TEST(LevelScreensGameTest, AWinMovesOnToTheNextLevelByItself) {
     EXPECT_NE(r.prefs.find("CurrentLevel\tint\t1"), std::string::npos) << r.prefs;
 }
 
-TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenuComesBackToPlay) {
+TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenusContinueGoesBackToTheSameTable) {
     const GameRun r = RunGame("--seconds 16 --shot 180 --release 5",  // straight down, away from the gold
                                  R"([{"t": 3, "action": "tap", "target": "StartButton"},
         {"t": 13.5, "action": "tap", "target": "PauseButton"},
@@ -599,8 +608,7 @@ TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenuComesBackToPlay) {
         "loss level 0",       "show GameOverScreen",    "enter GameOverState",  "show LoadingScreen",
         "enter UnloadSceneState", "enter LoadSceneState", "show Hud",           "enter GamePlayState",
         "click PauseButton",  "show PauseMenu",         "enter PauseState",     "click ContinueButton",
-        "show LoadingScreen", "enter UnloadSceneState", "enter LoadSceneState", "show Hud",
-        "enter GamePlayState"};
+        "show Hud",           "enter GamePlayState"};
     EXPECT_EQ(Events(r.out, "loss level 0"), expected) << r.out;
     EXPECT_NE(r.prefs.find("HeartsCount\tint\t4"), std::string::npos) << r.prefs;
 }
