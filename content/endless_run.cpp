@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "CoreGameplay/flow/GameManager.h"
@@ -30,6 +31,27 @@ uint64_t Mix(uint64_t seed, int index, int attempt) {
 int CheckThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
 int BackgroundThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)); }
 
+// The first table of a run, checked while the game started (see CheckFirstEndlessTableEarly):
+// process-wide, made and taken outside any engine.
+struct EarlyCheck {
+    std::mutex mutex;
+    std::optional<uint64_t> seed;
+    std::future<levels::GeneratedTable> table;
+};
+EarlyCheck& Early() {
+    static EarlyCheck early;
+    return early;
+}
+
+// The early check of table 0 from `seed`, when one was started.
+std::future<levels::GeneratedTable> TakeEarly(uint64_t seed) {
+    EarlyCheck& e = Early();
+    const std::lock_guard lock(e.mutex);
+    if (!e.seed || *e.seed != seed || !e.table.valid()) return {};
+    e.seed.reset();
+    return std::move(e.table);
+}
+
 /// Where the run stands, per engine: its seed, the table being played, and the next table,
 /// checked in the background while this one is played.
 struct EndlessState : EngineSystem {
@@ -44,6 +66,11 @@ struct EndlessState : EngineSystem {
         if (currentIndex != table) {
             // Always on a thread of its own: a check plays its shots in engines of their own,
             // which must not stand in for the game's engine on this thread.
+            if (table == 0 && (!next.valid() || nextIndex != table))
+                if (auto early = TakeEarly(seed); early.valid()) {
+                    next = std::move(early);
+                    nextIndex = 0;
+                }
             if (!next.valid() || nextIndex != table) {
                 const uint64_t s = seed;
                 const int i = table;
@@ -88,6 +115,7 @@ private:
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
+    size_t shots = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
         // Later attempts fall back to gentler tables rather than offer none.
         const bool gentle = attempt >= 40;
@@ -98,10 +126,15 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         options.step = 0.5f;
         options.threads = threads;
         const solver::SweepResult r = solver::Sweep(table->level, options);
-        if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
+        if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) {
+            shots += r.shots;
+            continue;
+        }
         table->level.name = "Endless table " + std::to_string(index + 1);
         table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
         if (auto tip = solver::SuggestAimTip(table->level, r)) table->level.tips.push_back(solver::FormatAimTip(table->level, *tip));
+        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", attempt + 1, " (", shots + r.shots,
+                  " shots)");
         return std::move(*table);
     }
     // Never in practice: the gentlest table of all, which a straight shot wins.
@@ -110,10 +143,21 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
 }
 
+uint64_t FreshEndlessSeed() {
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+}
+
+void CheckFirstEndlessTableEarly(uint64_t seed) {
+    EarlyCheck& e = Early();
+    const std::lock_guard lock(e.mutex);
+    if (e.seed == seed && e.table.valid()) return;
+    e.seed = seed;
+    e.table = std::async(std::launch::async, [seed] { return EndlessTable(seed, 0, CheckThreads()); });
+}
+
 void RegisterEndlessScene(std::optional<uint64_t> seed) {
     EndlessState& state = State();
-    state.seed = seed ? *seed
-                      : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+    state.seed = seed ? *seed : FreshEndlessSeed();
     scenes::RegisterScene(kEndlessScenePath, [](Scene&) {
         EndlessState& s = State();
         const levels::GeneratedTable& table = s.Table();
