@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <thread>
 
 #include "CoreGameplay/flow/GameManager.h"
@@ -31,27 +30,6 @@ uint64_t Mix(uint64_t seed, int index, int attempt) {
 int CheckThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
 int BackgroundThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)); }
 
-// The first table of a run, checked while the game started (see CheckFirstEndlessTableEarly):
-// process-wide, made and taken outside any engine.
-struct EarlyCheck {
-    std::mutex mutex;
-    std::optional<uint64_t> seed;
-    std::future<levels::GeneratedTable> table;
-};
-EarlyCheck& Early() {
-    static EarlyCheck early;
-    return early;
-}
-
-// The early check of table 0 from `seed`, when one was started.
-std::future<levels::GeneratedTable> TakeEarly(uint64_t seed) {
-    EarlyCheck& e = Early();
-    const std::lock_guard lock(e.mutex);
-    if (!e.seed || *e.seed != seed || !e.table.valid()) return {};
-    e.seed.reset();
-    return std::move(e.table);
-}
-
 /// Where the run stands, per engine: its seed, the table being played, and the next table,
 /// checked in the background while this one is played.
 struct EndlessState : EngineSystem {
@@ -61,22 +39,41 @@ struct EndlessState : EngineSystem {
     int currentIndex = -1;
     std::future<levels::GeneratedTable> next;
     int nextIndex = -1;
+    /// The aim tip of the current table, when it was shown before its tip was worked out.
+    std::future<std::optional<std::string>> aimTip;
+
+    /// Adds the current table's aim tip once it is worked out (to the table kept for a replay,
+    /// and to the settings the level manager reads).
+    void TakeAimTip() {
+        if (!aimTip.valid() || aimTip.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const std::optional<std::string> tip = aimTip.get();
+        if (!tip || !current) return;
+        current->level.tips.push_back(*tip);
+        if (auto* gm = dynamic_cast<GameManager*>(AbstractGameManager::Instance()))
+            if (gm->endlessLevelSettings) gm->endlessLevelSettings->Tips = current->level.tips;
+        if (LevelManager* lm = LevelManager::Instance())
+            if (const auto& settings = lm->GetLevelSettings()) settings->Tips = current->level.tips;
+    }
 
     const levels::GeneratedTable& Table() {
         if (currentIndex != table) {
-            // Always on a thread of its own: a check plays its shots in engines of their own,
-            // which must not stand in for the game's engine on this thread.
-            if (table == 0 && (!next.valid() || nextIndex != table))
-                if (auto early = TakeEarly(seed); early.valid()) {
-                    next = std::move(early);
-                    nextIndex = 0;
-                }
-            if (!next.valid() || nextIndex != table) {
+            aimTip = {};  // the last table's, if it is still being worked out
+            if (next.valid() && nextIndex == table) {
+                current = next.get();
+            } else {
+                // The table the player waits for is shown as soon as its check passes (on a
+                // thread of its own: a check plays its shots in engines of their own, which must
+                // not stand in for the game's engine on this thread); its aim tip, which takes
+                // every shot, follows while it is played.
                 const uint64_t s = seed;
                 const int i = table;
-                next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, CheckThreads()); });
+                current = std::async(std::launch::async, [s, i] { return EndlessTableUnaimed(s, i, CheckThreads()); }).get();
+                // The fallback table has no tips to add to.
+                if (!current->level.tips.empty()) {
+                    const levels::LevelData level = current->level;
+                    aimTip = std::async(std::launch::async, [level] { return EndlessAimTip(level, CheckThreads()); });
+                }
             }
-            current = next.get();
             currentIndex = table;
             // The next table is made while this one is played.
             nextIndex = table + 1;
@@ -98,6 +95,7 @@ EndlessState& State() {
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
+        State().TakeAimTip();
         if (m_Counted) return;
         const LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
@@ -112,7 +110,7 @@ private:
 
 }  // namespace
 
-levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
+levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
     size_t shots = 0;
@@ -125,16 +123,14 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         solver::SweepOptions options;
         options.step = 0.5f;
         options.threads = threads;
+        // A table passes once a wide enough range is proven; one that fails plays every shot.
+        options.stopAtRange = kEndlessMinRange;
         const solver::SweepResult r = solver::Sweep(table->level, options);
-        if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) {
-            shots += r.shots;
-            continue;
-        }
+        shots += r.shots;
+        if (!r.stoppedEarly && solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
         table->level.name = "Endless table " + std::to_string(index + 1);
         table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
-        if (auto tip = solver::SuggestAimTip(table->level, r)) table->level.tips.push_back(solver::FormatAimTip(table->level, *tip));
-        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", attempt + 1, " (", shots + r.shots,
-                  " shots)");
+        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", attempt + 1, " (", shots, " shots)");
         return std::move(*table);
     }
     // Never in practice: the gentlest table of all, which a straight shot wins.
@@ -143,21 +139,27 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
 }
 
-uint64_t FreshEndlessSeed() {
-    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads) {
+    solver::SweepOptions options;
+    options.step = 0.5f;
+    options.threads = threads;
+    const solver::SweepResult r = solver::Sweep(level, options);
+    if (auto tip = solver::SuggestAimTip(level, r)) return solver::FormatAimTip(level, *tip);
+    return std::nullopt;
 }
 
-void CheckFirstEndlessTableEarly(uint64_t seed) {
-    EarlyCheck& e = Early();
-    const std::lock_guard lock(e.mutex);
-    if (e.seed == seed && e.table.valid()) return;
-    e.seed = seed;
-    e.table = std::async(std::launch::async, [seed] { return EndlessTable(seed, 0, CheckThreads()); });
+levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
+    levels::GeneratedTable table = EndlessTableUnaimed(seed, index, threads);
+    // The fallback table carries no tips at all.
+    if (!table.level.tips.empty())
+        if (auto tip = EndlessAimTip(table.level, threads)) table.level.tips.push_back(std::move(*tip));
+    return table;
 }
 
 void RegisterEndlessScene(std::optional<uint64_t> seed) {
     EndlessState& state = State();
-    state.seed = seed ? *seed : FreshEndlessSeed();
+    state.seed = seed ? *seed
+                      : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
     scenes::RegisterScene(kEndlessScenePath, [](Scene&) {
         EndlessState& s = State();
         const levels::GeneratedTable& table = s.Table();

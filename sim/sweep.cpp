@@ -88,6 +88,10 @@ struct LevelRun {
     std::unique_ptr<std::atomic<long>[]> firedAt;  // [release]: the frame its shots fire in, 0 not known
     std::atomic<size_t> shots{0}, reused{0};
     std::atomic<int64_t> busy{0};  // nanoseconds its shots took, summed over the workers
+    // With SweepOptions::stopAtRange: the angles that won at some release time so far, and
+    // whether a wide enough range of them is proven.
+    std::unique_ptr<std::atomic<bool>[]> won;
+    std::atomic<bool> stop{false};
 };
 
 // Workers for a whole run, each on a thread of its own. Each keeps its own engine state and
@@ -224,6 +228,10 @@ private:
     void Play(Worker& me, const Item& it, size_t angleIndex) {
         const auto start = std::chrono::steady_clock::now();
         LevelRun& run = m_Runs[it.level];
+        if (run.stop.load(std::memory_order_relaxed)) {
+            m_Done.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         const double release = run.result.releases[it.release];
         const float angle = static_cast<float>(angleIndex) * m_Options.step;
         const std::optional<double> at = release < 0 ? std::nullopt : std::optional<double>(release);
@@ -240,10 +248,21 @@ private:
         run.result.outcomes[it.release][angleIndex] = r.outcome;
         run.near[it.release][angleIndex] = r.nearMiss;
         if (m_Options.keepShots) run.result.shotResults[it.release][angleIndex] = r;
+        if (run.won && r.outcome == Outcome::Win) Proven(run, angleIndex);
         run.shots.fetch_add(1, std::memory_order_relaxed);
         run.busy.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
                            std::memory_order_relaxed);
         m_Done.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Marks `angle` won and stops the level's sweep once the wins around it are wide enough.
+    void Proven(LevelRun& run, size_t angle) {
+        const size_t n = run.result.outcomes.front().size();
+        run.won[angle].store(true);
+        size_t count = 1;
+        for (size_t i = (angle + n - 1) % n; count < n && run.won[i].load(); i = (i + n - 1) % n) ++count;
+        for (size_t i = (angle + 1) % n; count < n && run.won[i].load(); i = (i + 1) % n) ++count;
+        if (static_cast<float>(count) * m_Options.step + 1e-3f >= m_Options.stopAtRange) run.stop.store(true);
     }
 
     std::vector<LevelRun>& m_Runs;
@@ -265,6 +284,7 @@ void Finish(LevelRun& run, size_t threads) {
     const size_t angles = r.outcomes.empty() ? 0 : r.outcomes.front().size();
     const size_t total = angles * r.releases.size();
     r.shots = run.shots.load();
+    r.stoppedEarly = run.stop.load();
     r.reusedShots = run.reused.load();
     r.seconds = static_cast<double>(run.busy.load()) * 1e-9 / static_cast<double>(std::max<size_t>(1, threads));
     r.shotsPerSecond = r.seconds > 0 ? static_cast<double>(r.shots) / r.seconds : 0;
@@ -307,6 +327,10 @@ std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, 
         run.near.assign(r.releases.size(), std::vector<float>(angles, 0.0f));
         run.firedAt = std::make_unique<std::atomic<long>[]>(r.releases.size());
         for (size_t i = 0; i < r.releases.size(); ++i) run.firedAt[i] = 0;
+        if (options.stopAtRange > 0) {
+            run.won = std::make_unique<std::atomic<bool>[]>(angles);
+            for (size_t i = 0; i < angles; ++i) run.won[i] = false;
+        }
         total += angles * r.releases.size();
     }
 
@@ -331,6 +355,8 @@ std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, 
         size_t fillShots = 0;
         for (size_t l = 0; l < runs.size(); ++l) {
             const LevelRun& run = runs[l];
+            filled[l].assign(run.result.releases.size(), std::vector<bool>(angles, true));
+            if (run.stop.load()) continue;  // what it had to prove is proven
             filled[l].assign(run.result.releases.size(), std::vector<bool>(angles, false));
             for (size_t ri = 0; ri < run.result.releases.size(); ++ri) {
                 const auto& row = run.result.outcomes[ri];

@@ -34,6 +34,11 @@ struct SweepOptions {
     bool reuse = true;
     /// Keep every shot's whole answer in SweepResult::shotResults.
     bool keepShots = false;
+    /// Above 0: the sweep of a level ends as soon as it has proven a winning range at least
+    /// this wide (consecutive angles that each win at some release time, counted as WidestRange
+    /// counts them: angles times the step). The angles not played by then stay Undecided and
+    /// SweepResult::stoppedEarly is set; a level without such a range plays every shot.
+    float stopAtRange = 0;
 };
 
 inline constexpr size_t kAdaptiveStride = 5;
@@ -59,6 +64,7 @@ struct SweepResult {
     double shotsPerSecond = 0;
     size_t shots = 0;  ///< shots simulated (fewer than angles x releases when adaptive)
     size_t reusedShots = 0;  ///< of those, shots that started from a kept table
+    bool stoppedEarly = false;  ///< SweepOptions::stopAtRange was reached
     /// [release][angle], with SweepOptions::keepShots (a shot not played stays Undecided).
     std::vector<std::vector<ShotResult>> shotResults;
 

@@ -19,6 +19,7 @@
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
+#include "sim/aim_tips.h"
 #include "sim/release_replay.h"
 #include "sim/sweep.h"
 #include "platform/arena/arena.h"
@@ -376,6 +377,53 @@ TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) 
                 }
         }
         EXPECT_GT(reused, 0u);
+    }
+}
+
+// A sweep told to stop at a winning range of a given width stops once it has proven one: fewer
+// shots, and the consecutive wins it found win in the full sweep too; where no range is that
+// wide, it plays every shot and maps the table as the full sweep does.
+TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    solver::SweepOptions options;
+    options.step = 0.5f;
+    options.threads = 3;
+    const auto full = solver::Sweep(*parsed.level, options);
+    const float widest = solver::WidestRange(full);
+    ASSERT_GE(widest, 1.5f);
+    struct Case {
+        const char* name;
+        float stopAt;
+        bool stops;
+    };
+    for (const Case& c : {Case{"a degree", 1.0f, true}, Case{"the widest range", widest, true},
+                          Case{"wider than any range", widest + 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        options.stopAtRange = c.stopAt;
+        const auto r = solver::Sweep(*parsed.level, options);
+        EXPECT_EQ(r.stoppedEarly, c.stops);
+        if (!c.stops) {
+            EXPECT_EQ(r.shots, full.shots);
+            EXPECT_EQ(r.outcomes, full.outcomes);
+            continue;
+        }
+        EXPECT_LT(r.shots, full.shots);
+        // Its longest run of wins is as wide as asked, and each of them wins in the full sweep.
+        const auto& row = r.outcomes.front();
+        const size_t n = row.size();
+        size_t longest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (row[i] != solver::Outcome::Win) continue;
+            EXPECT_EQ(full.outcomes.front()[i], solver::Outcome::Win) << "angle index " << i;
+            size_t len = 0;
+            while (len < n && row[(i + len) % n] == solver::Outcome::Win) ++len;
+            longest = std::max(longest, len);
+        }
+        EXPECT_GE(static_cast<float>(longest) * options.step + 1e-3f, c.stopAt);
     }
 }
 
