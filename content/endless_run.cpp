@@ -41,6 +41,24 @@ struct EndlessState : EngineSystem {
     int nextIndex = -1;
     /// The aim tip of the current table, when it was shown before its tip was worked out.
     std::future<std::optional<std::string>> aimTip;
+    bool aimTipDue = false, nextDue = false;
+
+    /// What is worked out while the table is played: its aim tip (when it was shown before it)
+    /// and the next table. Started once the table's first frame is out, so as not to hold it up.
+    void StartBackground() {
+        if (aimTipDue && current) {
+            aimTipDue = false;
+            const levels::LevelData level = current->level;
+            aimTip = std::async(std::launch::async, [level] { return EndlessAimTip(level, CheckThreads()); });
+        }
+        if (nextDue) {
+            nextDue = false;
+            nextIndex = table + 1;
+            const uint64_t s = seed;
+            const int i = nextIndex;
+            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
+        }
+    }
 
     /// Adds the current table's aim tip once it is worked out (to the table kept for a replay,
     /// and to the settings the level manager reads).
@@ -58,6 +76,7 @@ struct EndlessState : EngineSystem {
     const levels::GeneratedTable& Table() {
         if (currentIndex != table) {
             aimTip = {};  // the last table's, if it is still being worked out
+            aimTipDue = false;
             if (next.valid() && nextIndex == table) {
                 current = next.get();
             } else {
@@ -69,17 +88,10 @@ struct EndlessState : EngineSystem {
                 const int i = table;
                 current = std::async(std::launch::async, [s, i] { return EndlessTableUnaimed(s, i, CheckThreads()); }).get();
                 // The fallback table has no tips to add to.
-                if (!current->level.tips.empty()) {
-                    const levels::LevelData level = current->level;
-                    aimTip = std::async(std::launch::async, [level] { return EndlessAimTip(level, CheckThreads()); });
-                }
+                aimTipDue = !current->level.tips.empty();
             }
             currentIndex = table;
-            // The next table is made while this one is played.
-            nextIndex = table + 1;
-            const uint64_t s = seed;
-            const int i = nextIndex;
-            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
+            nextDue = true;
         }
         return *current;
     }
@@ -95,6 +107,7 @@ EndlessState& State() {
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
+        if (++m_Frames > 1) State().StartBackground();
         State().TakeAimTip();
         if (m_Counted) return;
         const LevelManager* lm = LevelManager::Instance();
@@ -106,6 +119,7 @@ protected:
 
 private:
     bool m_Counted = false;
+    int m_Frames = 0;
 };
 
 }  // namespace
