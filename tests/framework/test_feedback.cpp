@@ -275,12 +275,16 @@ TEST_F(FeedbackTest, AMissingMusicFileIsLoggedAndTheGamePlaysOnSilently) {
     fs::create_directories(sounds);
     for (const auto& entry : fs::directory_iterator(fs::path(AudioClip::AssetsDir()) / "sounds"))
         if (entry.path().filename() != "menu_music.wav") fs::copy_file(entry.path(), sounds / entry.path().filename());
-    const std::string shipped = AudioClip::AssetsDir();
+    // The shipped folder comes back however the test ends: every later test loads from it.
+    struct ShippedAssetsBack {
+        std::string shipped = AudioClip::AssetsDir();
+        ~ShippedAssetsBack() { AudioClip::SetAssetsDir(shipped); }
+    } shippedBack;
     AudioClip::SetAssetsDir((dir / "assets").string());
     ASSERT_TRUE(audio::Open());
     auto engine = StartEngine();
     AddManagers();
-    AudioClip::SetAssetsDir(shipped);
+    AudioClip::SetAssetsDir(shippedBack.shipped);
     AudioManager& audio = *AudioManager::Instance();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("menu_music"), std::string::npos) << errors[0];

@@ -4,11 +4,11 @@
 // wants, adds a tip that holds 0.2 degrees either side, and writes the set ordered from the
 // most forgiving to the tightest as level_01.json, level_02.json...
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +18,7 @@
 #include "sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TableGenerator.h"
+#include "tools/command_line.h"
 
 using namespace lumen;
 using levels::TableIdea;
@@ -72,20 +73,16 @@ int main(int argc, char** argv) {
     std::string out;
     int count = 50, threads = 0;
     unsigned long long seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--out") out = next();
-        else if (a == "--levels") count = std::atoi(next().c_str());
-        else if (a == "--threads") threads = std::atoi(next().c_str());
-        else if (a == "--seed") seed = std::strtoull(next().c_str(), nullptr, 10);
-        else {
-            std::fprintf(stderr, "lumen-design: unknown argument: %s\n", a.c_str());
-            return 2;
-        }
-    }
-    if (out.empty() || count < 1 || count > 200) {
-        std::fprintf(stderr, "lumen-design: usage: lumen-design --out DIR [--levels N] [--threads N] [--seed S]\n");
+    CLI::App app("Lays out the shipped levels.", "lumen-design");
+    app.add_option("--out", out, "folder the level files are written to")->required();
+    app.add_option("--levels", count, "how many levels")->check(tools::WholeIn(1, 200, "a count of levels from 1 to 200"));
+    app.add_option("--threads", threads, "worker threads (default: every core)")
+        ->check(tools::WholeIn(1, 1024, "a count of threads from 1 to 1024"));
+    app.add_option("--seed", seed, "generator seed")
+        ->check(tools::WholeIn(0, std::numeric_limits<long long>::max(), "a whole number from 0"));
+    if (const auto exit = tools::Parse(app, argc, argv)) return *exit;
+    if (out.empty()) {
+        std::fprintf(stderr, "lumen-design: --out: an empty folder name\n");
         return 2;
     }
     levels::DefineLayers();
