@@ -7,15 +7,9 @@
 #include "game/shot/ShotCommand.h"
 #include "content/main_scene.h"
 #include "platform/log.h"
-#include "platform/render/sprite_art.h"
 #include "platform/scenes.h"
 
 namespace lumen::content {
-
-void PaintFirstScreenAhead(const GameStart& start) {
-    if (start.level) return;  // a level or the endless run: its table's art depends on it
-    art::PaintAhead({"ring", "ball_cue", "ball_object", "ball_support"});
-}
 
 bool StartGame(const GameStart& start) {
     log::Info("Lumen Drift starting");

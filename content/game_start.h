@@ -14,10 +14,6 @@ struct GameStart {
     std::optional<uint64_t> seed;  // the endless run's seed
 };
 
-/// Starts painting the generated art the first screen shows (the main menu's balls and ring),
-/// while the window is still being made; call it before the video system.
-void PaintFirstScreenAhead(const GameStart& start);
-
 /// Registers the game's scenes and systems on the current engine and loads the first scene.
 /// Returns false (with the reason logged) when the game cannot start.
 bool StartGame(const GameStart& start);

@@ -163,9 +163,6 @@ int Main(int argc, char** argv) {
 
     // Systems in frame order: the window pumps events into the input queue, which is sampled
     // next; the UI routes the sampled pointer before Update.
-    // The first screen's art is painted while the window and its renderer are made.
-    const content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
-    content::PaintFirstScreenAhead(start);
     VideoOptions video;
     video.headless = cmd.headless;
     VideoSystem& screen = engine.AddSystem<VideoSystem>(video);
@@ -175,6 +172,7 @@ int Main(int argc, char** argv) {
     if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
     for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
 
+    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
     if (!content::StartGame(start)) {
         engine.Shutdown();
         audio::SilenceForExit();

@@ -1,10 +1,6 @@
 #include "platform/render/sprite_art.h"
 
 #include <cmath>
-#include <future>
-#include <mutex>
-#include <optional>
-#include <utility>
 
 #include "platform/render/raster.h"
 
@@ -416,49 +412,14 @@ void Checkerboard(Canvas& c) {
     });
 }
 
-// Paintings started by PaintAhead and not yet drawn, by the art they are of (process-wide).
-struct Ahead {
-    std::mutex mutex;
-    std::vector<std::pair<const Art*, std::future<std::vector<uint8_t>>>> paintings;
-};
-Ahead& Aheads() {
-    static Ahead ahead;
-    return ahead;
-}
-
-std::vector<uint8_t> PaintedOnce(const Art& a) {
-    std::future<std::vector<uint8_t>> ahead;
-    {
-        Ahead& all = Aheads();
-        const std::lock_guard lock(all.mutex);
-        for (auto it = all.paintings.begin(); it != all.paintings.end(); ++it)
-            if (it->first == &a) {
-                ahead = std::move(it->second);
-                all.paintings.erase(it);
-                break;
-            }
-    }
-    if (ahead.valid()) return ahead.get();
-    return Painted(a.width, a.height, a.ppu, a.paint);
-}
-
 }  // namespace
-
-void PaintAhead(const std::vector<std::string_view>& names) {
-    Ahead& all = Aheads();
-    const std::lock_guard lock(all.mutex);
-    for (std::string_view name : names)
-        for (const Art& a : kArt)
-            if (a.name == name)
-                all.paintings.emplace_back(&a, std::async(std::launch::async, [&a] { return Painted(a.width, a.height, a.ppu, a.paint); }));
-}
 
 std::shared_ptr<Sprite> Generate(std::string_view name) {
     for (const Art& a : kArt) {
         if (a.name != name) continue;
         // Painting waits until the sprite is first drawn: most screens use a few of these.
         return Sprite::Deferred(std::string(name), a.width, a.height, a.ppu, a.kind,
-                                [&a] { return PaintedOnce(a); });
+                                [&a] { return Painted(a.width, a.height, a.ppu, a.paint); });
     }
     return nullptr;
 }

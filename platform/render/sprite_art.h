@@ -13,10 +13,6 @@ namespace lumen::art {
 /// The sprite of that name, or nullptr when the name is not one of GeneratedNames().
 std::shared_ptr<Sprite> Generate(std::string_view name);
 std::vector<std::string> GeneratedNames();
-/// Starts painting these generated sprites at once, each on a thread of its own, for a first
-/// screen to find them painted while the window is still being made. Each painting is handed to
-/// the first drawing of its sprite and not kept; names that are not generated are left out.
-void PaintAhead(const std::vector<std::string_view>& names);
 /// Magenta-and-black checkerboard, one unit square.
 std::shared_ptr<Sprite> Placeholder(std::string name);
 
