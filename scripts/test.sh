@@ -45,4 +45,12 @@ fuzz() {  # target, max input length, seed folders (inputs that once found a fau
 fuzz fuzz_level_file 8192 assets/levels fuzz/seeds/level_file
 fuzz fuzz_pointer_script 4096 fuzz/seeds/pointer_script
 fuzz fuzz_sandbox_config 4096 fuzz/seeds/sandbox_config
+echo "== browser build"
+# The game built for the web (scripts/web.sh; SDL2, Box2D and SQLite come from a cache outside
+# the checkout, so only the game is compiled again), played in headless chromium with a phone's
+# touch screen, and the same shots compared with the desktop build.
+LUMEN_JOBS="$jobs" scripts/web.sh --build-only
+(cd tests/web && npm ci --no-audit --no-fund --silent)
+tests/web/same_physics.sh
+node tests/web/browser_test.js
 echo "== all tests passed"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/runner/command_line.h"
 #include "content/game_start.h"
@@ -158,7 +159,9 @@ int Main(int argc, char** argv) {
         options.assetsDir = cmd.assetsDir;
         AudioClip::SetAssetsDir(cmd.assetsDir);
     }
-    Engine engine(options);
+    // On the heap: where the frame loop outlives this function, the engine is handed over.
+    auto owned = std::make_unique<Engine>(options);
+    Engine& engine = *owned;
     sandbox::Configure(sandboxConfig.config);
 
     // Systems in frame order: the window pumps events into the input queue, which is sampled
@@ -180,7 +183,14 @@ int Main(int argc, char** argv) {
     }
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
-    else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    else {
+        if (FrameLoopOutlivesCaller()) {
+            (void)owned.release();  // lives as long as the page
+            RunWindowed(engine);
+            return 0;
+        }
+        RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    }
     const size_t failedShots = screen.failedScreenshots();
     const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();

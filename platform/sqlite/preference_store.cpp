@@ -14,6 +14,9 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_storage.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -27,6 +30,14 @@ constexpr int64_t kApplicationId = 0x4C4D4450;  // "LMDP"
 constexpr int64_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kInMemory = ":memory:";
+
+// In the browser the store's file lives in the page's memory until it is copied to the browser's
+// storage: every change asks for that copy.
+void Written([[maybe_unused]] const fs::path& file) {
+#if defined(__EMSCRIPTEN__)
+    if (file != kInMemory) web::NoteStoreWritten();
+#endif
+}
 
 // The kind column: fixed numbers, never reordered (they are on players' disks).
 constexpr int kStoredInt = 0;
@@ -538,7 +549,9 @@ void PreferenceStore::Impl::Write(std::string_view key, int kind, B&& bindValue)
     if (use.Step() != SQLITE_DONE) {
         log::Error("Preference store ", file.string(), " cannot save key ", key, " (",
                    sqlite3_errmsg(db.get()), ")");
+        return;
     }
+    Written(file);
 }
 
 bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
@@ -551,6 +564,7 @@ bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const 
                    sqlite3_errmsg(db.get()), ")");
         return false;
     }
+    Written(file);
     return true;
 }
 
@@ -559,6 +573,7 @@ PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique
     m_Impl->Open();
     m_Impl->Prepare();
     m_Impl->knownEmpty = file == kInMemory && m_Impl->Usable();
+    if (m_Impl->Usable()) Written(file);  // a store made afresh
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}

@@ -202,6 +202,18 @@ TEST_F(FeedbackTest, WithoutASaveStoreBuiltInSettingsApply) {
     EXPECT_TRUE(Prefs().Entries().empty()) << "nothing is saved without a save store";
 }
 
+TEST_F(FeedbackTest, PausingTheAppSavesTheSoundSettings) {
+    // A paused app may be ended by the system without being disabled first.
+    auto engine = StartEngine();
+    AddManagers();
+    AudioManager::Instance()->SetEnableMusic(false);
+    engine->RunFor(0.2);
+    EXPECT_EQ(Prefs().GetString("AudioSettings", "none"), "none") << "saved on the way out, not on every change";
+    engine->SendPause(true);
+    EXPECT_EQ(Prefs().GetString("AudioSettings"),
+              R"({"EnableMusic":false,"EnableSfx":true,"MasterVolume":0.8,"SfxVolume":0.8,"MusicVolume":0.8})");
+}
+
 TEST_F(FeedbackTest, SettingsSurviveARestart) {
     {
         auto engine = StartEngine();
