@@ -30,4 +30,10 @@ void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
 /// it on a thread without an engine: the shots run in engines of their own.
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads = 0);
 
+/// EndlessTable without its aim tip: the check ends as soon as a wide enough winning range is
+/// proven (the table is the same; its tips hold the idea's alone). The same rules for threads.
+levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads = 0);
+/// The aim tip the solver suggests for `level` (every angle played), as a tip's text.
+std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads = 0);
+
 }  // namespace lumen::content
