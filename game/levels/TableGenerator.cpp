@@ -364,9 +364,10 @@ TableIdea RunIdea(uint64_t seed, int index) {
     TableRandom rng(seed ^ (0xA5A5A5A5ull + static_cast<uint64_t>(index) * 7919ull));
     if (index < 3) return kEarly[static_cast<size_t>(rng.Index(index == 0 ? 2 : 6))];
     // Moving tables need a sweep over release times: fewer of them keeps the check quick.
-    static constexpr TableIdea kAll[] = {TableIdea::Cut,      TableIdea::Bank,       TableIdea::Slide,
-                                         TableIdea::Spring,   TableIdea::Teleport,   TableIdea::Supporting,
-                                         TableIdea::TwoBalls, TableIdea::SlideAndSpring, TableIdea::SwingingPocket};
+    static constexpr TableIdea kAll[] = {TableIdea::Cut,      TableIdea::Bank,           TableIdea::Slide,
+                                         TableIdea::Spring,   TableIdea::Teleport,       TableIdea::Supporting,
+                                         TableIdea::TwoBalls, TableIdea::SlideAndSpring, TableIdea::SwingingPocket,
+                                         TableIdea::MovingWall};
     return kAll[static_cast<size_t>(rng.Index(static_cast<int>(std::size(kAll))))];
 }
 

@@ -2,10 +2,13 @@
 // has been proven winnable (a range of at least a degree, and its tip's shot wins).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 #include <string>
 
+#include "CoreGameplay/flow/LevelManager.h"
 #include "content/endless_run.h"
 #include "sim/aim_tips.h"
 #include "sim/sweep.h"
@@ -103,10 +106,64 @@ TEST(EndlessRunTest, AWinMovesOnToTheNextTableALossReplaysIt) {
     log::SetQuiet(false);
 }
 
+// The table a player waits for is shown once its check has proven a wide enough range, with
+// fewer shots than the whole check: it is the very table the whole check gives, and its aim tip,
+// worked out while it is played, reaches the level's hints as the whole check would have it.
+TEST(EndlessRunTest, TheWaitedForTableComesBeforeItsAimTipWhichFollows) {
+    levels::DefineLayers();
+    const levels::GeneratedTable whole = content::EndlessTable(7, 0);
+    ASSERT_EQ(whole.level.tips.size(), 2u) << "the idea's tip and the aim tip";
+    const levels::GeneratedTable unaimed = content::EndlessTableUnaimed(7, 0);
+    EXPECT_EQ(unaimed.json, whole.json);
+    EXPECT_EQ(unaimed.level.tips, std::vector<std::string>{whole.level.tips.front()});
+    EXPECT_EQ(content::EndlessAimTip(unaimed.level), whole.level.tips.back());
+
+    log::SetQuiet(true);
+    Engine engine;  // in-memory store
+    content::RegisterEndlessScene(7);
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::kEndlessScenePath));
+    const LevelManager* lm = LevelManager::Instance();
+    ASSERT_TRUE(lm && lm->GetLevelSettings());
+    // The tip's sweep runs on threads of its own; frames go on meanwhile.
+    for (int frame = 0; frame < 100000 && lm->GetLevelSettings()->Tips.size() < 2; ++frame) {
+        engine.RunFor(1.0 / 60.0);
+        if (lm->GetLevelSettings()->Tips.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(lm->GetLevelSettings()->Tips, whole.level.tips);
+    log::SetQuiet(false);
+}
+
 TEST(EndlessRunTest, DifficultyRisesWithTheRun) {
     for (int i = 1; i < 40; ++i) EXPECT_GE(levels::RunDifficulty(i), levels::RunDifficulty(i - 1));
     EXPECT_LT(levels::RunDifficulty(0), 0.05f);
     EXPECT_GT(levels::RunDifficulty(20), 0.8f);
+}
+
+TEST(EndlessRunTest, EveryIdeaComesUpAndTheTablesTightenAsTheRunGoesOn) {
+    // Over a few runs every idea of the generator is met.
+    std::set<levels::TableIdea> met;
+    for (uint64_t seed = 1; seed <= 8; ++seed)
+        for (int i = 0; i < 50; ++i) met.insert(levels::RunIdea(seed, i));
+    for (levels::TableIdea idea : {levels::TableIdea::Straight, levels::TableIdea::Cut, levels::TableIdea::Bank,
+                                   levels::TableIdea::Slide, levels::TableIdea::Spring, levels::TableIdea::Teleport,
+                                   levels::TableIdea::SwingingPocket, levels::TableIdea::Supporting, levels::TableIdea::TwoBalls,
+                                   levels::TableIdea::MovingWall, levels::TableIdea::SlideAndSpring})
+        EXPECT_TRUE(met.count(idea)) << levels::IdeaName(idea);
+#ifdef LUMEN_SANITIZED_BUILD
+    GTEST_SKIP() << "the sweeps run in the optimised build";
+#endif
+    // Measured, not promised: a table late in the run lets far fewer angles win than an early one,
+    // and still keeps the 1 degree rule at a tenth of a degree.
+    levels::DefineLayers();
+    auto measured = [](int index) {
+        const levels::GeneratedTable t = content::EndlessTable(11, index);
+        solver::SweepOptions fine;
+        fine.step = 0.1f;
+        return solver::Sweep(t.level, fine);
+    };
+    const solver::SweepResult early = measured(1), late = measured(44);
+    EXPECT_GE(solver::WidestRange(late) + 1e-3f, content::kEndlessMinRange);
+    EXPECT_LT(late.winFraction * 3, early.winFraction) << "early " << early.winFraction << ", late " << late.winFraction;
 }
 
 }  // namespace
