@@ -6,7 +6,9 @@
 // 2. navigation to the first drawn frame in headless chromium (median of RUNS fresh profiles,
 //    the two pages taking turns): the game's first frame against the bare page's one cleared frame;
 // 3. a rolling table's frame: the page's mean frame on its own thread while level 1's tip shot
-//    rolls (?level=0&shot=35), against the desktop build's BM_DrawTableFrameSoftware.
+//    rolls (?level=0&shot=35), against the desktop build's BM_DrawTableFrameSoftware;
+// 4. the endless run's first table (seed 7), reached from the menu's ENDLESS: the longest frame
+//    on the page's thread from the tap until the table shows, beside how long its check took.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -94,6 +96,25 @@ async function main() {
       await sleep(1500);  // the balls roll for about four seconds
       return page.evaluate(() => Module._lumen_web_frame_ms());
     });
+    // The endless run from the menu: its first table is checked while the frames go on.
+    var endless = await withPage(async (page) => {
+      const lines = [];
+      page.on('console', (m) => lines.push({ at: Date.now(), text: m.text() }));
+      await page.goto(url + '?trace&seed=7', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.lumen && window.lumen.ready, { timeout: 90000 });
+      while (!lines.some((l) => /enter MainMenuState/.test(l.text))) await sleep(100);
+      await sleep(1500);
+      const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; });
+      const scale = Math.min(box.w / 1080, box.h / 1920);
+      await page.evaluate(() => Module._lumen_web_longest_frame_ms());
+      const tappedAt = Date.now();
+      await page.touchscreen.tap(box.x + (box.w - 1080 * scale) / 2 + 540 * scale, box.y + (box.h - 1920 * scale) / 2 + 1315 * scale);
+      const shown = () => lines.find((l) => /Endless run: seed \d+, table 1/.test(l.text));
+      const end = Date.now() + 120000;
+      while (!shown() && Date.now() < end) await sleep(50);
+      const longest = await page.evaluate(() => Module._lumen_web_longest_frame_ms());
+      return { longest, seconds: shown() ? (shown().at - tappedAt) / 1000 : NaN };
+    });
   } finally {
     server.kill();
   }
@@ -118,6 +139,7 @@ async function main() {
   console.log(`| bytes to start (gzip -9) | ${mb(gameBytes)} | bare SDL page: ${mb(bareBytes)} | ${(gameBytes / bareBytes).toFixed(1)} |`);
   console.log(`| navigation to first drawn frame (median of ${runs}) | ${(g / 1000).toFixed(3)} s | bare SDL page, one cleared frame: ${(b / 1000).toFixed(3)} s | ${(g / b).toFixed(2)} |`);
   console.log(`| rolling table frame, page's thread | ${rolling.toFixed(2)} ms | desktop BM_DrawTableFrameSoftware: ${native.toFixed(2)} ms | ${(rolling / native).toFixed(2)} |`);
+  console.log(`| longest frame, tap on ENDLESS until its first table shows (seed 7) | ${endless.longest.toFixed(1)} ms | the check it spans: ${endless.seconds.toFixed(2)} s | ${(endless.longest / (endless.seconds * 1000)).toFixed(3)} |`);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/render2d.h"
 #include "platform/scenes.h"
+#include "platform/window.h"
 
 namespace lumen::content {
 
@@ -40,6 +41,7 @@ struct EndlessState : EngineSystem {
     int currentIndex = -1;
     std::future<levels::GeneratedTable> next;
     int nextIndex = -1;
+    bool nextUnaimed = false;  // `next` is the table the player waits for, its aim tip to follow
     /// The aim tip of the current table, when it was shown before its tip was worked out.
     std::future<std::optional<std::string>> aimTip;
     bool aimTipDue = false, nextDue = false;
@@ -55,6 +57,7 @@ struct EndlessState : EngineSystem {
         if (nextDue) {
             nextDue = false;
             nextIndex = table + 1;
+            nextUnaimed = false;
             const uint64_t s = seed;
             const int i = nextIndex;
             next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
@@ -80,6 +83,8 @@ struct EndlessState : EngineSystem {
             aimTipDue = false;
             if (next.valid() && nextIndex == table) {
                 current = next.get();
+                if (nextUnaimed) aimTipDue = !current->level.tips.empty();
+                nextUnaimed = false;
             } else {
                 // The table the player waits for is shown as soon as its check passes (on a
                 // thread of its own: a check plays its shots in engines of their own, which must
@@ -95,6 +100,20 @@ struct EndlessState : EngineSystem {
             nextDue = true;
         }
         return *current;
+    }
+
+    /// Where frames must not wait (a browser page), the scene's load waits for this instead of
+    /// Table(): the table the player waits for is checked on its own thread meanwhile, as above.
+    bool TableReady() {
+        if (currentIndex == table) return true;
+        if (!next.valid() || nextIndex != table) {
+            nextIndex = table;
+            nextUnaimed = true;
+            const uint64_t s = seed;
+            const int i = table;
+            next = std::async(std::launch::async, [s, i] { return EndlessTableUnaimed(s, i, CheckThreads()); });
+        }
+        return next.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 };
 
@@ -204,6 +223,9 @@ void RegisterEndlessScene(std::optional<uint64_t> seed) {
     EndlessState& state = State();
     state.seed = seed ? *seed
                       : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+    // Checking the table the player waits for takes seconds: in a browser page the frames go on
+    // meanwhile (the scene loads once it is checked), where a waiting frame would freeze the page.
+    if (FramesMustNotWait()) scenes::SetReadiness(kEndlessScenePath, [] { return State().TableReady(); });
     scenes::RegisterScene(kEndlessScenePath, [](Scene&) {
         EndlessState& s = State();
         const levels::GeneratedTable& table = s.Table();

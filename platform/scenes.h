@@ -27,6 +27,10 @@ using FileLoader = std::function<void(Scene& scene, const std::string& fullPath)
 
 void RegisterScene(const std::string& path, Builder builder);
 void RegisterLoader(const std::string& extension, FileLoader loader);
+/// Holds the asynchronous loads of `path` back, frame after frame, until `ready()` is true (the
+/// scene's data worked out on other threads meanwhile, so that no frame waits for them); the
+/// loads requested after it wait their turn. LoadSceneNow does not ask. Empty: no waiting.
+void SetReadiness(const std::string& path, std::function<bool()> ready);
 
 /// A scene path made safe: relative, inside the assets folder, normalised ("a/./b" -> "a/b").
 /// nullopt (and `error` filled) for absolute paths, ".." escapes, empty or NUL-bearing paths.

@@ -83,6 +83,10 @@ bool FrameLoopOutlivesCaller();
 /// after its first frame, so that it starts sooner); false where they are there from the start.
 bool SoundFilesArriveLater();
 
+/// True where a frame that waits freezes everything the player sees and does (a browser page:
+/// its one thread also runs the page), so long work is waited for over frames instead.
+bool FramesMustNotWait();
+
 /// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives
 /// without an event; a system can also answer EngineSystem::WantsFrame.
 void WakeFrameLoop();

@@ -152,12 +152,14 @@ headers="$(build_headers)"
 echo "web.sh: libraries from $deps"
 
 # --- the game ----------------------------------------------------------------------------------
-# Exceptions are caught as on desktop (level files, settings), with the browser's own
-# WebAssembly exceptions. ccache keeps a second build quick.
+# Exceptions are caught as on desktop (level files, settings). With threads this toolchain's
+# WebAssembly exceptions match no typed catch at all (only catch (...)): a refused level file or a
+# generated table the endless run throws away would end the frame. Its JavaScript-based
+# exceptions catch by type. ccache keeps a second build quick.
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLUMEN_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_EXE_LINKER_FLAGS="-fwasm-exceptions" \
+  -DCMAKE_CXX_FLAGS="-fexceptions" -DCMAKE_EXE_LINKER_FLAGS="-fexceptions" \
   -DLUMEN_WEB_SDL2="$sdl2" -DLUMEN_WEB_BOX2D="$box2d" -DLUMEN_WEB_SQLITE="$sqlite" \
   -DLUMEN_WEB_HEADERS="$headers" "${launcher[@]}" >/dev/null
 cmake --build build-web -j"$jobs" --target lumen-drift lumen-shots lumen-bare-sdl

@@ -108,6 +108,7 @@ struct Engine::Impl {
     std::vector<std::vector<SceneObject*>> pendingBuildRoots;
     std::map<std::string, scenes::Builder> builders;
     std::map<std::string, scenes::FileLoader> loaders;
+    std::map<std::string, std::function<bool()>> readiness;  // by scene path (SetReadiness)
     std::deque<PendingSceneOp> sceneOps;
 
     // Destruction is deferred: destroyed things are kept alive here until the end of the frame.

@@ -125,6 +125,11 @@ void Engine::Impl::ProcessSceneOps() {
     size_t n = sceneOps.size();
     for (size_t i = 0; i < n && !sceneOps.empty(); ++i) {
         if (sceneOps.front().requestFrame >= frameCount) break;
+        if (sceneOps.front().kind == PendingSceneOp::Kind::Load) {
+            // Its data are still being worked out: it waits, and what was asked after it too.
+            auto ready = readiness.find(sceneOps.front().path);
+            if (ready != readiness.end() && !ready->second()) break;
+        }
         PendingSceneOp op = std::move(sceneOps.front());
         sceneOps.pop_front();
         if (op.kind == PendingSceneOp::Kind::Load) RunLoad(op);
@@ -152,6 +157,17 @@ void RegisterScene(const std::string& path, Builder builder) {
 
 void RegisterLoader(const std::string& extension, FileLoader loader) {
     CurrentImpl().loaders[extension] = std::move(loader);
+}
+
+void SetReadiness(const std::string& path, std::function<bool()> ready) {
+    std::string error;
+    auto resolved = ResolvePath(path, &error);
+    if (!resolved) {
+        log::Error("Scene readiness not set: ", error);
+        return;
+    }
+    if (ready) CurrentImpl().readiness[*resolved] = std::move(ready);
+    else CurrentImpl().readiness.erase(*resolved);
 }
 
 std::optional<std::string> ResolvePath(std::string_view path, std::string* error) {

@@ -441,6 +441,7 @@ void RequestScreenshot(double gameTime, std::string file) {
 #if !defined(__EMSCRIPTEN__)  // the browser runs the frames itself (platform/web/)
 bool FrameLoopOutlivesCaller() { return false; }
 bool SoundFilesArriveLater() { return false; }
+bool FramesMustNotWait() { return false; }
 
 void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
     const double freq = double(SDL_GetPerformanceFrequency());

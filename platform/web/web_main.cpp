@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cxxabi.h>
+
+#include <exception>
+#include <typeinfo>
 
 #include "platform/arena/arena.h"
 #include "platform/audio.h"
@@ -36,6 +40,7 @@ struct Loop {
     bool hidden = false;
     double frameSeconds = 0;  ///< spent in frames since the benchmark last asked
     long frames = 0;
+    double longestSeconds = 0;  ///< the longest of them
 };
 Loop g_Loop;
 
@@ -49,11 +54,20 @@ void Frame(void* arg) {
     const double now = Now();
     const double dt = std::min(now - loop.last, 0.25);
     loop.last = now;
-    loop.engine->Frame(dt);
+    try {
+        loop.engine->Frame(dt);
+    } catch (const std::exception& e) {
+        // Out of the page's frame it would stop the frames for good: logged, and the next goes on.
+        log::Error("A frame ended early on an error: ", e.what());
+    } catch (...) {
+        const std::type_info* t = abi::__cxa_current_exception_type();
+        log::Error("A frame ended early on an error (", t ? t->name() : "?", ")");
+    }
     // Each frame's own time on the page's thread, for the benchmark (lumen_web_frame_ms).
     const double spent = Now() - now;
     loop.frameSeconds += spent;
     ++loop.frames;
+    loop.longestSeconds = std::max(loop.longestSeconds, spent);
     if (g_StoreWritten.exchange(false)) web::SyncStore();
 }
 
@@ -91,6 +105,7 @@ void SyncStore() {
 bool FrameLoopOutlivesCaller() { return true; }
 // The page fetches them after its first frame (web/lumen.js): they cannot play before a touch.
 bool SoundFilesArriveLater() { return true; }
+bool FramesMustNotWait() { return true; }
 
 void RunWindowed(Engine& engine, std::optional<double> /*realSeconds*/) {
     g_Loop.engine = &engine;
@@ -127,6 +142,12 @@ EMSCRIPTEN_KEEPALIVE double lumen_web_frame_ms() {
     const double ms = loop.frames > 0 ? loop.frameSeconds * 1000.0 / double(loop.frames) : 0.0;
     loop.frameSeconds = 0;
     loop.frames = 0;
+    return ms;
+}
+// The longest frame on the page's thread since the last call, in milliseconds.
+EMSCRIPTEN_KEEPALIVE double lumen_web_longest_frame_ms() {
+    const double ms = lumen::g_Loop.longestSeconds * 1000.0;
+    lumen::g_Loop.longestSeconds = 0;
     return ms;
 }
 // The page is being left (closed, reloaded, navigated away): paused as when hidden, and saved.

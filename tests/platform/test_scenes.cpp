@@ -51,6 +51,36 @@ TEST_F(ScenesTest, LoadAndUnloadTakeAtLeastOneFrame) {
     EXPECT_EQ(FindObject("a-root"), nullptr);
 }
 
+// A scene whose data are worked out elsewhere (the endless run's table in a browser page): its
+// load waits, frame after frame, without holding any frame up; what was asked after it waits too.
+TEST_F(ScenesTest, ALoadWaitsForItsSceneToBeReadyAndTheLoadsAfterItWaitTheirTurn) {
+    bool ready = false;
+    int asked = 0;
+    scenes::RegisterScene("levels/b", [](Scene&) { CreateObject("b-root"); });
+    scenes::SetReadiness("levels/./b", [&] { ++asked; return ready; });
+    auto waiting = scenes::LoadSceneAsync("levels/b");
+    auto after = scenes::LoadSceneAsync("levels/a");
+    for (int frame = 0; frame < 5; ++frame) engine.Frame();
+    EXPECT_FALSE(waiting->isDone);
+    EXPECT_FALSE(after->isDone) << "loads keep their order";
+    EXPECT_EQ(FindObject("b-root"), nullptr);
+    EXPECT_EQ(asked, 5) << "asked once a frame";
+    ready = true;
+    engine.Frame();
+    EXPECT_TRUE(waiting->isDone);
+    EXPECT_TRUE(after->isDone);
+    EXPECT_NE(FindObject("b-root"), nullptr);
+    EXPECT_NE(FindObject("a-root"), nullptr);
+
+    // A load at once never waits; without a readiness the scene loads as any other.
+    ready = false;
+    EXPECT_TRUE(scenes::LoadSceneNow("levels/b").IsValid());
+    scenes::SetReadiness("levels/b", {});
+    auto plain = scenes::LoadSceneAsync("levels/b");
+    engine.Frame();
+    EXPECT_TRUE(plain->isDone);
+}
+
 TEST_F(ScenesTest, NewObjectsGoToTheActiveScene) {
     auto load = scenes::LoadSceneAsync("levels/a");
     engine.Frame();
