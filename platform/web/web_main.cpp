@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cxxabi.h>
-
 #include <exception>
-#include <typeinfo>
 
 #include "platform/arena/arena.h"
 #include "platform/audio.h"
@@ -60,8 +57,7 @@ void Frame(void* arg) {
         // Out of the page's frame it would stop the frames for good: logged, and the next goes on.
         log::Error("A frame ended early on an error: ", e.what());
     } catch (...) {
-        const std::type_info* t = abi::__cxa_current_exception_type();
-        log::Error("A frame ended early on an error (", t ? t->name() : "?", ")");
+        log::Error("A frame ended early on an error");
     }
     // Each frame's own time on the page's thread, for the benchmark (lumen_web_frame_ms).
     const double spent = Now() - now;

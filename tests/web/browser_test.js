@@ -10,7 +10,9 @@
 //    the same profile, the store holds the progress and the setting (read with the desktop
 //    build's --dump-prefs from the page's own store file).
 // 4. A hidden tab stops game time (the game is paused) and it goes on once shown again.
-// 5. Without browser storage the game plays and says once that progress cannot be kept; without
+// 5. The endless run from the menu: its first table (generated, checked on worker threads, many
+//    generated tables refused on the way) shows and is played.
+// 6. Without browser storage the game plays and says once that progress cannot be kept; without
 //    WebAssembly the page says it cannot run.
 // Screenshots of each step are left in build-web/browser-test/.
 'use strict';
@@ -30,6 +32,7 @@ const kViewport = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: tru
 const kPlay = { x: 540, y: 1113 };
 const kMenuSettings = { x: 874, y: 1631 };
 const kMusicSwitch = { x: 798, y: 481 };  // the settings' Music ON/OFF
+const kEndless = { x: 540, y: 1315 };
 
 const failed = [];
 function check(ok, what) {
@@ -253,7 +256,19 @@ async function main() {
     check(t3 - t2 > 0.5, `game time goes on once shown (${(t3 - t2).toFixed(3)} s in 1.5 s)`);
     check(t3 - t2 < 1.6, 'and does not jump by the time it was hidden');
 
-    // ---- 5. what a player sees where the browser lacks what the game needs
+    // ---- 5. the endless run: generated tables, checked on worker threads while the frames go on
+    const run = await open(browser, url + '?trace&seed=7');
+    check(await waitForLine(run, /enter MainMenuState/), 'a fresh page shows the main menu');
+    await sleep(800);
+    const endless = await toCss(run, kEndless);
+    await run.touchscreen.tap(endless.x, endless.y);
+    check(await waitForLine(run, /click EndlessStartButton/), 'a tap on ENDLESS reaches the button');
+    check(await waitForLine(run, /Endless run: seed 7, table 1/, 90000), 'the endless run\'s first table is checked and shows');
+    check(await waitForLine(run, /enter GamePlayState/, 10000), 'and is played');
+    check(!run.lines.some((l) => /frame ended early/.test(l)), 'no frame ended on an error meanwhile');
+    await run.screenshot({ path: path.join(shots, '5-endless.png') });
+
+    // ---- 6. what a player sees where the browser lacks what the game needs
     await browser.close();
     browser = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-nostore-')));
     const blocked = await browser.newPage();
@@ -266,7 +281,7 @@ async function main() {
     check(/cannot be saved/.test(note), `without storage a note says progress cannot be saved ("${note.slice(0, 60)}…")`);
     await sleep(500);
     check((await gameTime(blocked)) > 0.3, 'and the game runs');
-    await blocked.screenshot({ path: path.join(shots, '5-no-storage.png') });
+    await blocked.screenshot({ path: path.join(shots, '6-no-storage.png') });
     await browser.close();
     browser = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-nowasm-')));
     const nowasm = await browser.newPage();
@@ -277,7 +292,7 @@ async function main() {
     await sleep(500);
     const message = await nowasm.evaluate(() => { const m = document.getElementById('message'); return getComputedStyle(m).display !== 'none' ? m.textContent : ''; });
     check(/no WebAssembly/.test(message), `without WebAssembly the page says so ("${message.slice(0, 60)}…")`);
-    await nowasm.screenshot({ path: path.join(shots, '5-no-wasm.png') });
+    await nowasm.screenshot({ path: path.join(shots, '6-no-wasm.png') });
   } finally {
     await browser.close().catch(() => {});
     server.kill();
