@@ -75,8 +75,8 @@ private:
 void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullopt);
 
 /// Where the host runs the frames itself (a browser page), RunWindowed hands `engine` over and
-/// leaves by unwinding its caller, never returning: every local of the caller is destroyed then,
-/// so the engine must not be one. True there; false where RunWindowed returns.
+/// leaves by unwinding its caller, never returning: the caller's locals may be destroyed then
+/// (with some exception models they are), so the engine must not be one. True there; false where RunWindowed returns.
 bool FrameLoopOutlivesCaller();
 
 /// True where the sound files come after the game has started (a browser page fetches them

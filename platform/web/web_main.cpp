@@ -108,7 +108,7 @@ void RunWindowed(Engine& engine, std::optional<double> /*realSeconds*/) {
     g_Loop.last = Now();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     // Never returns: the page runs the frames from here on. The JavaScript exception that hands
-    // control back runs the destructors of the callers' locals on its way out.
+    // control back may run the destructors of the callers' locals on its way out.
     emscripten_set_main_loop_arg(Frame, &g_Loop, 0, 1);
 }
 
