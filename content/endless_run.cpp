@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/render2d.h"
 #include "platform/scenes.h"
 
@@ -39,8 +42,22 @@ struct EndlessState : EngineSystem {
     int currentIndex = -1;
     std::future<levels::GeneratedTable> next;
     int nextIndex = -1;
+    // The day's table, when chosen instead of the run, and the tries at it since.
+    std::optional<uint32_t> dailyDate;
+    std::optional<levels::GeneratedTable> daily;
+    uint32_t madeFor = 0;
+    int dailyTries = 0;
 
     const levels::GeneratedTable& Table() {
+        if (dailyDate) {
+            if (!daily || madeFor != *dailyDate) {
+                // On a thread of its own, as below.
+                const uint32_t date = *dailyDate;
+                daily = std::async(std::launch::async, [date] { return DailyTable(date, CheckThreads()); }).get();
+                madeFor = date;
+            }
+            return *daily;
+        }
         if (currentIndex != table) {
             // Always on a thread of its own: a check plays its shots in engines of their own,
             // which must not stand in for the game's engine on this thread.
@@ -75,6 +92,17 @@ protected:
         const LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
         m_Counted = true;
+        EndlessState& s = State();
+        if (s.dailyDate) {
+            // The day's table stays the day's table: the best is the fewest tries it took.
+            const std::string key = DailyBestKey(*s.dailyDate);
+            const int32_t best = Prefs().HasKey(key) ? std::min(Prefs().GetInt(key), s.dailyTries) : s.dailyTries;
+            Prefs().SetInt(key, best);
+            log::Trace("daily best ", *s.dailyDate, " ", best);
+            log::Info("Daily table ", *s.dailyDate, " won in ", s.dailyTries, " tries (best ", best, ")");
+            s.dailyTries = 0;
+            return;
+        }
         ++State().table;
         log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
     }
@@ -88,26 +116,77 @@ private:
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
-    for (int attempt = 0; attempt < 60; ++attempt) {
+    const double target = levels::RunTargetFraction(index);
+    const levels::TableStyle style = levels::RunStyle(seed, index);
+    // Of the tables that pass the 1-degree rule, the first within a factor of 1.6 of the run's
+    // target share of winning shots, else the nearest to it after a few tries.
+    std::optional<levels::GeneratedTable> best;
+    double bestMiss = 1e9;
+    int passed = 0;
+    for (int attempt = 0; attempt < 60 && !(best && (bestMiss < std::log(1.6) || passed >= 6)); ++attempt) {
         // Later attempts fall back to gentler tables rather than offer none.
         const bool gentle = attempt >= 40;
-        auto table = levels::GenerateTable(Mix(seed, index, attempt), gentle ? levels::TableIdea::Cut : idea,
-                                           gentle ? difficulty * 0.5f : difficulty);
+        const levels::TableIdea tried = gentle ? levels::TableIdea::Cut : idea;
+        // After the first tries, the difficulty spreads a little either side of the run's.
+        const float nudge = attempt < 2 ? 0.0f : static_cast<float>(attempt % 5 - 2) * 0.1f;
+        auto table = levels::GenerateTable(Mix(seed, index, attempt), tried, std::clamp(gentle ? difficulty * 0.5f : difficulty + nudge, 0.0f, 1.0f),
+                                           gentle ? levels::TableStyle{} : style);
         if (!table) continue;
-        solver::SweepOptions options;
-        options.step = 0.5f;
-        options.threads = threads;
-        const solver::SweepResult r = solver::Sweep(table->level, options);
-        if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
+        solver::SweepOptions coarse;
+        coarse.step = 0.5f;
+        coarse.threads = threads;
+        const solver::SweepResult c = solver::Sweep(table->level, coarse);
+        if (solver::WidestRange(c) + 1e-3f < kEndlessMinRange) continue;
+        const double miss = std::abs(std::log(std::max(c.winFraction, 1e-6) / target));
+        if (best && miss >= bestMiss) continue;
+        // The rule holds at the aim's own resolution: every range half a degree wide or more comes
+        // out of the adaptive sweep exactly as from the full one.
+        solver::SweepOptions fine;
+        fine.step = 0.1f;
+        fine.threads = threads;
+        fine.adaptive = true;
+        const solver::SweepResult f = solver::Sweep(table->level, fine);
+        if (solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
+        const auto tip = solver::SuggestAimTip(table->level, f);
+        if (!tip) continue;
+        ++passed;
         table->level.name = "Endless table " + std::to_string(index + 1);
-        table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
-        if (auto tip = solver::SuggestAimTip(table->level, r)) table->level.tips.push_back(solver::FormatAimTip(table->level, *tip));
-        return std::move(*table);
+        table->level.tips = {levels::IdeaTip(tried), solver::FormatAimTip(table->level, *tip)};
+        best = std::move(*table);
+        bestMiss = miss;
     }
+    if (best) return std::move(*best);
     // Never in practice: the gentlest table of all, which a straight shot wins.
     log::Error("Endless run: no table passed the check, seed ", seed, " table ", index + 1);
     for (int attempt = 0;; ++attempt)
-        if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
+        if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) {
+            t->level.tips = {levels::IdeaTip(levels::TableIdea::Straight)};
+            return std::move(*t);
+        }
+}
+
+uint32_t DailyDate(std::chrono::system_clock::time_point now) {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
+    return static_cast<uint32_t>(static_cast<int>(day.year()) * 10000 + static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                                 static_cast<int>(static_cast<unsigned>(day.day())));
+}
+
+uint32_t TodaysDate() { return DailyDate(std::chrono::system_clock::now()); }
+
+std::string DailyBestKey(uint32_t date) { return "DailyBest" + std::to_string(date); }
+
+levels::GeneratedTable DailyTable(uint32_t date, int threads) {
+    levels::GeneratedTable t = EndlessTable(date, kDailyRunIndex, threads);
+    char name[40];
+    std::snprintf(name, sizeof name, "Daily table %04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+    t.level.name = name;
+    return t;
+}
+
+void ChooseDailyTable(std::optional<uint32_t> date) {
+    EndlessState& s = State();
+    s.dailyDate = date;
+    s.dailyTries = 0;
 }
 
 void RegisterEndlessScene(std::optional<uint64_t> seed) {
@@ -128,12 +207,21 @@ void RegisterEndlessScene(std::optional<uint64_t> seed) {
         SceneObject& label = CreateObject("Endless Seed");
         label.transform().SetPosition({0, -table.level.tableSize.y * 0.5f - 0.75f, 0});
         auto& text = label.AddComponent<TextMesh>();
-        text.SetText("Endless run \u00B7 seed " + std::to_string(s.seed) + " \u00B7 table " + std::to_string(s.table + 1));
+        if (s.dailyDate) {
+            ++s.dailyTries;
+            const std::string key = DailyBestKey(*s.dailyDate);
+            std::string line = table.level.name + " \u00B7 try " + std::to_string(s.dailyTries);
+            if (Prefs().HasKey(key)) line += " \u00B7 best " + std::to_string(Prefs().GetInt(key));
+            text.SetText(line);
+            log::Trace("daily table ", *s.dailyDate, " try ", s.dailyTries);
+        } else {
+            text.SetText("Endless run \u00B7 seed " + std::to_string(s.seed) + " \u00B7 table " + std::to_string(s.table + 1));
+        }
         text.SetSize(0.34f);
         text.SetColor(Color::RGBA(236, 255, 250, 200));
         text.SetSortingLayerName("Foreground");
         label.AddComponent<EndlessProgress>();
-        log::Info("Endless run: seed ", s.seed, ", table ", s.table + 1);
+        if (!s.dailyDate) log::Info("Endless run: seed ", s.seed, ", table ", s.table + 1);
     });
 }
 

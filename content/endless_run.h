@@ -3,6 +3,7 @@
 // by the solver before it is offered (a table without a winning range of at least 1 degree is
 // never shown), harder as the run goes on. The seed is shown on the table so a run can be
 // played again; a win moves on to the next table, a loss tries the same one again.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,5 +24,25 @@ void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
 /// and index always give the same table. `threads` as the solver's sweep (0: every core). Call
 /// it on a thread without an engine: the shots run in engines of their own.
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads = 0);
+
+// The daily table: one table per UTC date, the same for every player, made by the run's
+// generator with the date (yyyymmdd) as the seed. It plays in the endless run's scene; a loss
+// tries it again, and the fewest tries it took to win it are kept for the day under
+// "DailyBest<yyyymmdd>".
+
+/// Which table of the date's run is the day's: a middling one, on a varied table.
+inline constexpr int kDailyRunIndex = 14;
+/// The UTC date of `now` as yyyymmdd (20270101).
+uint32_t DailyDate(std::chrono::system_clock::time_point now);
+/// Today's UTC date as yyyymmdd.
+uint32_t TodaysDate();
+/// The preference key of the day's best: "DailyBest20270101".
+std::string DailyBestKey(uint32_t date);
+/// The day's table (as EndlessTable, named "Daily table yyyy-mm-dd").
+levels::GeneratedTable DailyTable(uint32_t date, int threads = 0);
+/// What the endless scene plays from now on: the table of `date`, or (empty) the run. The main
+/// menu's daily button chooses the day's table; showing the main menu chooses the run again.
+/// Choosing a date starts its count of tries afresh.
+void ChooseDailyTable(std::optional<uint32_t> date);
 
 }  // namespace lumen::content

@@ -2,6 +2,7 @@
 #include "CoreGameplay/controls/SelectButton.h"
 #include "CoreGameplay/controls/TabButton.h"
 #include "CoreGameplay/controls/ToggleButton.h"
+#include "content/daily_button.h"
 #include "content/screens/screen_kit.h"
 #include "content/screens/screen_layouts.h"
 #include "game/cosmetics/ShopCatalog.h"
@@ -81,6 +82,11 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
                              {0.08f, 0.5f}, {0.92f, 0.555f});
     ScreenButton& start = MakeButton(root, "StartButton", "PLAY", {0.5f, 0.42f}, {560, 180});
     ScreenButton& endless = MakeButton(root, "EndlessStartButton", "ENDLESS", {0.5f, 0.315f}, {460, 130}, kTeal);
+    // The day's table, beside the endless run it is made from.
+    ScreenButton& daily = MakeButton(root, "DailyButton", "DAILY", {0.875f, 0.315f}, {210, 110}, kGold);
+    auto& dailyStart = daily.gameObject().AddComponent<DailyButton>();
+    dailyStart.m_Button = Ref<ScreenButton>(daily);
+    dailyStart.m_Menu = Ref<MainMenu>(view);
     Image& label = Picture(root, "ButtonLabel", "star", {0.5f, 0.235f}, {70, 70}, kGold);
     SceneObject& container = Element(root, "ButtonContainer", {0, 0.1f}, {1, 0.2f});
     ScreenButton& levels = MakeButton(container, "LevelSelectButton", "LEVELS", {0.19f, 0.5f}, {300, 120}, kInk);
@@ -106,7 +112,7 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     // 0: the first entrance; 1: to and from the level selection (sideways); 2 and 3: into play,
     // the shop and the settings.
     const std::vector<SceneObject*> header{&title.gameObject()},
-        body{&level, &start.gameObject(), &endless.gameObject(), &label.gameObject()}, footer{&container};
+        body{&level, &start.gameObject(), &endless.gameObject(), &daily.gameObject(), &label.gameObject()}, footer{&container};
     view.m_AnimationObjects = {Group(header, body, footer, Dir::Up), Group(header, body, footer, Dir::Left),
                                Group(header, body, footer, Dir::Up), Group(header, body, footer, Dir::Up)};
     return view;
