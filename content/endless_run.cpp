@@ -125,7 +125,7 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     int passed = 0;
     for (int attempt = 0; attempt < 60 && !(best && (bestMiss < std::log(1.6) || passed >= 6)); ++attempt) {
         // Later attempts fall back to gentler tables rather than offer none.
-        const bool gentle = attempt >= 40;
+        const bool gentle = attempt >= 40 && !best;
         const levels::TableIdea tried = gentle ? levels::TableIdea::Cut : idea;
         // After the first tries, the difficulty spreads a little either side of the run's.
         const float nudge = attempt < 2 ? 0.0f : static_cast<float>(attempt % 5 - 2) * 0.1f;
