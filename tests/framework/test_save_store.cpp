@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "tests/support/log_capture.h"
 
 namespace lumen {
 namespace {
@@ -41,15 +42,9 @@ protected:
     }
 
     SaveStoreTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
         CreateObject("Save").AddComponent<SaveManager>();
     }
     ~SaveStoreTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -62,7 +57,8 @@ protected:
 
     fs::path dir = FreshFolder();
     Engine engine{Options(dir)};
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
 };
 
 // Every plain property: the exact key it writes, its kind, and what a fresh store reads.

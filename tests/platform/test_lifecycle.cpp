@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 
@@ -138,19 +139,17 @@ TEST_F(LifecycleTest, HandlesReadEmptyAfterDestroyEvenBeforeTheFrameEnds) {
 
 TEST_F(LifecycleTest, AnExceptionCutsShortOneCallbackOnly) {
     std::vector<std::string> errors;
-    log::SetSink([&](log::Level l, std::string_view line) {
-        if (l == log::Level::Error) errors.emplace_back(line);
-    });
-    log::SetQuiet(true);
-    Instantiate({"o", [](SceneObject& o) {
+    {
+        support::LogCapture captured;
+        Instantiate({"o", [](SceneObject& o) {
                      o.AddComponent<Thrower>();
                      o.AddComponent<Probe>("P");
                  }});
-    Take();
-    engine.Frame();
-    engine.Frame();
-    log::SetSink(nullptr);
-    log::SetQuiet(false);
+        Take();
+        engine.Frame();
+        engine.Frame();
+        errors = captured.errors;
+    }
     EXPECT_EQ(Take(), (Events{"P.Start", "P.Update", "P.LateUpdate", "P.Update", "P.LateUpdate"}));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("No Game Manager Found"), std::string::npos);

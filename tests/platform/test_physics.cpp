@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/scene.h"
+#include "tests/support/log_capture.h"
 
 namespace lumen {
 namespace {
@@ -474,14 +475,12 @@ TEST_F(PhysicsTest, OverlapPointPicksTheLastCreated) {
 
 TEST_F(PhysicsTest, DegenerateShapesAreRefusedWithAnError) {
     // Box2D asserts (and aborts) on these; they must come out as logged errors and no fixture.
-    int errors = 0;
-    log::SetSink([&](log::Level level, std::string_view) { errors += level == log::Level::Error; });
+    support::LogCapture captured;
     CreateObject("flat box").AddComponent<BoxCollider2D>().SetSize({2, 0});
     CreateObject("line").AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {1, 1}, {2, 2}});
     CreateObject("dot").AddComponent<EdgeCollider2D>().SetPoints({{1, 1}});
     CreateObject("bow tie").AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
-    log::SetSink({});
-    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(captured.errors.size(), 4u);
     for (const char* name : {"flat box", "line", "dot"}) {
         const Bounds2D b = FindObject(name)->GetComponent<Collider2D>()->bounds();
         EXPECT_EQ(b.size(), Vec2(0, 0)) << name;

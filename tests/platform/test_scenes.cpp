@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 
@@ -88,12 +89,13 @@ TEST_F(ScenesTest, BadPathsAndBrokenScenesFailWithAClearError) {
     };
     for (const auto& c : cases) {
         std::string error;
-        log::SetSink([&](log::Level l, std::string_view line) {
-            if (l == log::Level::Error) error = line;
-        });
-        auto op = scenes::LoadSceneAsync(c.path);
-        engine.Frame();
-        log::SetSink(nullptr);
+        std::shared_ptr<scenes::AsyncOperation> op;
+        {
+            support::LogCapture captured;
+            op = scenes::LoadSceneAsync(c.path);
+            engine.Frame();
+            if (!captured.errors.empty()) error = captured.errors.back();
+        }
         EXPECT_TRUE(op->isDone && op->failed) << c.path;
         EXPECT_NE(op->error.find(c.reason), std::string::npos) << c.path << ": " << op->error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;

@@ -19,6 +19,7 @@
 #include "platform/text/font_face.h"
 #include "platform/text/text_layout.h"
 #include "platform/text/utf8.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 using Entry = sdl::TextCache::Entry;
@@ -433,11 +434,8 @@ TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
         std::ofstream(dir / "cut" / "DejaVuSans-Bold.ttf", std::ios::binary).write(head.data(), in.gcount());
         std::ofstream(dir / "notes.ttf") << "not a font, only some words in a file";
     }
-    std::vector<std::string> errors;
-    log::SetSink([&](log::Level level, std::string_view line) {
-        if (level == log::Level::Error) errors.emplace_back(line);
-    });
-    log::SetQuiet(true);
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
     for (const auto& file : {dir / "missing.ttf", dir / "notes.ttf", dir / "cut" / "DejaVuSans-Bold.ttf"}) {
         errors.clear();
         EXPECT_EQ(text::FontFace::Open(file), nullptr) << file;
@@ -463,8 +461,6 @@ TEST(FontLoadingTest, AFontThatCannotBeReadIsLoggedAndItsTextsStayBlank) {
         }
         EXPECT_EQ(errors.size(), 1u) << fonts << ": logged once, not for every text";
     }
-    log::SetQuiet(false);
-    log::SetSink({});
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     std::filesystem::remove_all(dir);
