@@ -362,8 +362,14 @@ void ShapeRails(Layout& l, TableRandom& rng, std::vector<ojson>& walls) {
             if (!far(p, 0.75f)) return false;
         for (Vec2 p : l.supporting)
             if (!far(p, 0.75f)) return false;
-        for (Vec2 p : l.pocketAt)
-            if (!far(p, 1.0f)) return false;
+        for (const ojson& p : l.pockets) {
+            // A swinging pocket all along its swing.
+            const Vec2 at{p["x"].get<float>(), p["y"].get<float>()};
+            const float amplitude = p.contains("motion") ? p["amplitude"].get<float>() : 0.0f;
+            const Vec2 swing = p.contains("motion") && p["motion"] == "HORIZONTAL" ? Vec2{amplitude, 0} : Vec2{0, amplitude};
+            for (int k = -4; k <= 4; ++k)
+                if (!far(at + swing * (static_cast<float>(k) / 4.0f), 1.0f)) return false;
+        }
         // The roads: a cushion across one would change the shot the table was built around.
         for (Vec2 p : l.balls)
             for (Vec2 q : {a, b, centre})
