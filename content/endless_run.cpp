@@ -139,12 +139,11 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         if (solver::WidestRange(c) + 1e-3f < kEndlessMinRange) continue;
         const double miss = std::abs(std::log(std::max(c.winFraction, 1e-6) / target));
         if (best && miss >= bestMiss) continue;
-        // The rule holds at the aim's own resolution: every range half a degree wide or more comes
-        // out of the adaptive sweep exactly as from the full one.
+        // The rule holds at the aim's own resolution, every angle played: an adaptive sweep can
+        // miss a narrow gap inside a range and so report it wider than it is.
         solver::SweepOptions fine;
         fine.step = 0.1f;
         fine.threads = threads;
-        fine.adaptive = true;
         const solver::SweepResult f = solver::Sweep(table->level, fine);
         if (solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
         const auto tip = solver::SuggestAimTip(table->level, f);

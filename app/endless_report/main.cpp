@@ -1,11 +1,14 @@
-// lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N]
+// lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N] [--out DIR] [--only TABLE]
 // Lays the endless run's first N tables for S seeds (from --first on) as the game offers them,
 // plays every angle of each at 0.1 degrees, and prints per table its idea, size, share of winning
 // shots and widest winning range, then the mean share by stretches of five tables, the narrowest
-// widest range, and the ideas no table was laid around.
+// widest range, and the ideas no table was laid around. With --out, each table is also written
+// there as a level file (endless_<seed>_<table>.json) for lumen-solve; --only N lays table N alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +23,8 @@ using namespace lumen;
 int main(int argc, char** argv) {
     int tables = 50, seeds = 4, threads = 0;
     unsigned long long first = 1;
+    std::string out;
+    int only = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -27,13 +32,15 @@ int main(int argc, char** argv) {
         else if (a == "--seeds") seeds = std::atoi(next().c_str());
         else if (a == "--first") first = std::strtoull(next().c_str(), nullptr, 10);
         else if (a == "--threads") threads = std::atoi(next().c_str());
+        else if (a == "--out") out = next();
+        else if (a == "--only") only = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "lumen-endless: unknown argument: %s\n", a.c_str());
             return 2;
         }
     }
     if (tables < 1 || tables > 500 || seeds < 1 || seeds > 100) {
-        std::fprintf(stderr, "lumen-endless: usage: lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N]\n");
+        std::fprintf(stderr, "lumen-endless: usage: lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N] [--out DIR] [--only TABLE]\n");
         return 2;
     }
     levels::DefineLayers();
@@ -43,11 +50,16 @@ int main(int argc, char** argv) {
     for (int k = 0; k < seeds; ++k) {
         const uint64_t seed = first + static_cast<uint64_t>(k);
         for (int i = 0; i < tables; ++i) {
+            if (only > 0 && i + 1 != only) continue;
             const levels::GeneratedTable t = content::EndlessTable(seed, i, threads);
             solver::SweepOptions options;
             options.step = 0.1f;
             options.threads = threads;
             const auto r = solver::Sweep(t.level, options);
+            if (!out.empty()) {
+                std::filesystem::create_directories(out);
+                std::ofstream(std::filesystem::path(out) / ("endless_" + std::to_string(seed) + "_" + std::to_string(i + 1) + ".json")) << t.json << "\n";
+            }
             const float widest = solver::WidestRange(r);
             narrowest = std::min(narrowest, widest);
             sum[static_cast<size_t>(i)] += r.winFraction;

@@ -54,15 +54,21 @@ TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
 #else
     const std::vector<uint64_t> seeds{11ull, 20260101ull};
 #endif
-    for (uint64_t seed : seeds) {
-        for (int i = 0; i < tables; ++i) {
+    // The run's first tables, and a late one whose slide-and-spring layout wins in scattered
+    // tenths that a sweep skipping angles joins into a range over a degree wide.
+    std::vector<std::pair<uint64_t, int>> cases;
+    for (uint64_t seed : seeds)
+        for (int i = 0; i < tables; ++i) cases.emplace_back(seed, i);
+#ifndef LUMEN_SANITIZED_BUILD
+    cases.emplace_back(2ull, 26);
+#endif
+    for (const auto& [seed, i] : cases) {
+        {
             SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(i + 1));
             const levels::GeneratedTable t = content::EndlessTable(seed, i);
-            // The 1-degree rule at the aim's own resolution (the adaptive sweep finds every range
-            // half a degree wide or more exactly as the full one).
+            // The 1-degree rule at the aim's own resolution, every angle played.
             solver::SweepOptions options;
             options.step = 0.1f;
-            options.adaptive = true;
             const auto r = solver::Sweep(t.level, options);
             EXPECT_GE(solver::WidestRange(r) + 1e-3f, content::kEndlessMinRange);
             const auto tip = solver::ParseAimTip(t.level, t.level.tips);
