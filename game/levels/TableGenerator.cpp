@@ -14,7 +14,7 @@ using ojson = nlohmann::ordered_json;
 
 // The half-size of the table being laid out (set for each table by GenerateTable; one table is
 // laid out at a time per thread; not engine state: set afresh for each table).
-thread_local float kHalfW = 3.5f, kHalfH = 5.5f;
+thread_local float gHalfW = 3.5f, gHalfH = 5.5f;
 // A fast ball's contact lands a little short of touching: the line of centres of a real hit.
 constexpr float kContact = 2 * kBallRadius - 0.015f;
 
@@ -52,12 +52,12 @@ ojson XY(Vec2 p) {
 }
 double Tenths(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
 double Hundredths(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
-bool Inside(Vec2 p, float margin) { return std::abs(p.x) <= kHalfW - margin && std::abs(p.y) <= kHalfH - margin; }
+bool Inside(Vec2 p, float margin) { return std::abs(p.x) <= gHalfW - margin && std::abs(p.y) <= gHalfH - margin; }
 
 // Where pockets may stand: the corners, the middle of the short rails and three places on each
 // long rail.
 std::vector<Vec2> PocketSlots() {
-    const float cx = kHalfW - 0.35f, cy = kHalfH - 0.35f, sx = kHalfW - 0.3f, sy = kHalfH - 0.3f, side = kHalfH * 0.44f;
+    const float cx = gHalfW - 0.35f, cy = gHalfH - 0.35f, sx = gHalfW - 0.3f, sy = gHalfH - 0.3f, side = gHalfH * 0.44f;
     return {{-cx, cy}, {cx, cy}, {-cx, -cy}, {cx, -cy}, {0, sy},     {0, -sy},
             {-sx, side}, {sx, side}, {-sx, 0}, {sx, 0}, {-sx, -side}, {sx, -side}};
 }
@@ -165,8 +165,8 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
             const bool swings = idea == TableIdea::SwingingPocket;
             Vec2 slot = SlotFor(rng, true);
             if (swings)
-                slot = rng.Index(2) ? Vec2{rng.Range(-1.5f, 1.5f), kHalfH - 0.35f}
-                                    : Vec2{rng.Index(2) ? kHalfW - 0.3f : 0.3f - kHalfW, rng.Range(-1.5f, 2.5f)};
+                slot = rng.Index(2) ? Vec2{rng.Range(-1.5f, 1.5f), gHalfH - 0.35f}
+                                    : Vec2{rng.Index(2) ? gHalfW - 0.3f : 0.3f - gHalfW, rng.Range(-1.5f, 2.5f)};
             auto s = CutShot(rng, slot, idea == TableIdea::Straight ? rng.Range(0.6f, 1.2f) : reach,
                              idea == TableIdea::Straight ? rng.Range(-3.0f, 3.0f) : cut, distance);
             if (!s) return std::nullopt;
@@ -241,10 +241,10 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
                 const Vec2 ball = last ? next : next + drive * kContact;
                 // Where the ball's road meets the rail, a pocket.
                 float t = 100.0f;
-                if (drive.x > 1e-3f) t = std::min(t, (kHalfW - 0.3f - ball.x) / drive.x);
-                if (drive.x < -1e-3f) t = std::min(t, (0.3f - kHalfW - ball.x) / drive.x);
-                if (drive.y > 1e-3f) t = std::min(t, (kHalfH - 0.3f - ball.y) / drive.y);
-                if (drive.y < -1e-3f) t = std::min(t, (0.3f - kHalfH - ball.y) / drive.y);
+                if (drive.x > 1e-3f) t = std::min(t, (gHalfW - 0.3f - ball.x) / drive.x);
+                if (drive.x < -1e-3f) t = std::min(t, (0.3f - gHalfW - ball.x) / drive.x);
+                if (drive.y > 1e-3f) t = std::min(t, (gHalfH - 0.3f - ball.y) / drive.y);
+                if (drive.y < -1e-3f) t = std::min(t, (0.3f - gHalfH - ball.y) / drive.y);
                 const Vec2 pocket = ball + drive * t;
                 if (t > 4.0f || t < 0.6f || !Inside(ball, 0.5f) || !Inside(pocket, 0.0f)) return std::nullopt;
                 for (Vec2 q : l.pocketAt)
@@ -266,7 +266,7 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
             l.Pocket(pocket);
             // The obstacle that last turns the ball, and where the ball meets it from.
             // Forgiving tables put the device near the pocket; tight ones anywhere.
-            Vec2 device{rng.Range(1.2f - kHalfW, kHalfW - 1.2f), rng.Range(2.0f - kHalfH, kHalfH - 2.0f)};
+            Vec2 device{rng.Range(1.2f - gHalfW, gHalfW - 1.2f), rng.Range(2.0f - gHalfH, gHalfH - 2.0f)};
             if (d < 0.5f) device = pocket + (device - pocket).Normalized() * Lerp(2.0f, 4.5f, d * 2.0f) * rng.Range(0.9f, 1.2f);
             if ((device - pocket).Length() < 2.0f || !Inside(device, 1.0f)) return std::nullopt;
             const float mult = rng.Range(1.1f, 1.8f);
@@ -384,22 +384,22 @@ void ShapeRails(Layout& l, TableRandom& rng, std::vector<ojson>& walls) {
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f}) {
             const float cut = rng.Range(0.5f, 0.8f);
-            const Vec2 centre{sx * (kHalfW - cut), sy * (kHalfH - cut)};
+            const Vec2 centre{sx * (gHalfW - cut), sy * (gHalfH - cut)};
             const float rotation = sx * sy > 0 ? 135.0f : 45.0f;
             if (clear(centre, 0.9f, rotation)) add(centre, 1.8f, rotation);
         }
     // One short cushion from a long rail, square to it.
     const float side = rng.Index(2) ? 1.0f : -1.0f;
-    const float y = rng.Range(-kHalfH * 0.5f, kHalfH * 0.5f);
+    const float y = rng.Range(-gHalfH * 0.5f, gHalfH * 0.5f);
     const float depth = rng.Range(0.6f, 1.1f);
-    const Vec2 jut{side * (kHalfW - depth * 0.5f), y};
+    const Vec2 jut{side * (gHalfW - depth * 0.5f), y};
     if (clear(jut, depth * 0.5f + 0.15f, 0.0f)) walls.push_back(ojson{{"x", XY(jut)["x"]}, {"y", XY(jut)["y"]}, {"width", Tenths(depth)}, {"height", 0.3}});
 }
 
 ojson ToJson(const Layout& l, TableIdea idea, const std::string& name, const std::vector<ojson>& walls) {
     ojson j;
     j["name"] = name;
-    j["table"] = ojson{{"width", Tenths(2 * kHalfW)}, {"height", Tenths(2 * kHalfH)}};
+    j["table"] = ojson{{"width", Tenths(2 * gHalfW)}, {"height", Tenths(2 * gHalfH)}};
     j["shootForce"] = 14;
     j["stars"] = ojson::array({5, 8, 12});
     j["tips"] = ojson::array({IdeaTip(idea)});
@@ -456,8 +456,8 @@ TableStyle VariedStyle(uint64_t seed) {
 std::optional<GeneratedTable> GenerateTable(uint64_t seed, TableIdea idea, float difficulty, const TableStyle& style) {
     TableRandom rng(seed);
     difficulty = std::clamp(difficulty, 0.0f, 1.0f);
-    kHalfW = std::clamp(style.size.x, 5.0f, 8.0f) * 0.5f;
-    kHalfH = std::clamp(style.size.y, 8.0f, 13.0f) * 0.5f;
+    gHalfW = std::clamp(style.size.x, 5.0f, 8.0f) * 0.5f;
+    gHalfH = std::clamp(style.size.y, 8.0f, 13.0f) * 0.5f;
     for (int attempt = 0; attempt < 400; ++attempt) {
         auto layout = Attempt(rng, idea, difficulty);
         if (!layout) continue;
