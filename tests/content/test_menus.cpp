@@ -600,6 +600,17 @@ TEST(MainMenuTest, TheDailyButtonPlaysTheDaysTableAndKeepsItsFewestTries) {
         InputControler::Instance()->FireAt(tip->angle);
         game.Frames(60 * 12);
         EXPECT_EQ(Prefs().GetInt(key, -1), 2);
+
+        // Back on the menu, the endless button plays the run, not the day's table.
+        // (from the card or the HUD, whichever is up by then)
+        for (int i = 0; i < 5 && !MenuGame::Showing(MenuGame::View<MainMenu>()); ++i) {
+            game.Tap("BackButton");
+            game.Frames(90);
+        }
+        ASSERT_TRUE(MenuGame::Showing(MenuGame::View<MainMenu>()));
+        ASSERT_TRUE(game.Tap("EndlessStartButton"));
+        game.Frames(90);
+        EXPECT_EQ(TableLabel().rfind("Endless run \u00B7 seed ", 0), 0u) << TableLabel();
     }
     {
         // A later session: a worse day keeps the best; the label shows it.
@@ -617,13 +628,6 @@ TEST(MainMenuTest, TheDailyButtonPlaysTheDaysTableAndKeepsItsFewestTries) {
         InputControler::Instance()->FireAt(tip->angle);
         game.Frames(60 * 12);
         EXPECT_EQ(Prefs().GetInt(key, -1), 2) << "three tries do not beat two";
-    }
-    {
-        // The endless button plays the run, not the day's table.
-        MenuGame game(dir);
-        ASSERT_TRUE(game.Tap("EndlessStartButton"));
-        game.Frames(90);
-        EXPECT_EQ(TableLabel().rfind("Endless run \u00B7 seed ", 0), 0u) << TableLabel();
     }
     fs::remove_all(dir);
 }
