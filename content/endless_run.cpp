@@ -124,13 +124,13 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     double bestMiss = 1e9;
     int passed = 0;
     for (int attempt = 0; attempt < 60 && !(best && (bestMiss < std::log(1.6) || passed >= 6)); ++attempt) {
-        // Later attempts fall back to gentler tables rather than offer none.
-        const bool gentle = attempt >= 40 && !best;
-        const levels::TableIdea tried = gentle ? levels::TableIdea::Cut : idea;
+        // When no table of the run's idea has passed by then, later attempts fall back to plain
+        // cuts, at the same tightness, rather than offer none.
+        const bool fallback = attempt >= 30 && !best;
+        const levels::TableIdea tried = fallback ? levels::TableIdea::Cut : idea;
         // After the first tries, the difficulty spreads a little either side of the run's.
         const float nudge = attempt < 2 ? 0.0f : static_cast<float>(attempt % 5 - 2) * 0.1f;
-        auto table = levels::GenerateTable(Mix(seed, index, attempt), tried, std::clamp(gentle ? difficulty * 0.5f : difficulty + nudge, 0.0f, 1.0f),
-                                           gentle ? levels::TableStyle{} : style);
+        auto table = levels::GenerateTable(Mix(seed, index, attempt), tried, std::clamp(difficulty + nudge, 0.0f, 1.0f), style);
         if (!table) continue;
         solver::SweepOptions coarse;
         coarse.step = 0.5f;
