@@ -25,8 +25,10 @@ public:
     /// store starts. If even that fails the store runs in memory, with an error logged.
     explicit PreferenceStore(const std::filesystem::path& file);
     /// Opens an existing store for reading only (to list it): nothing is created, moved aside or
-    /// written, and writes fail with an error logged. Null, with `error` set to the reason, when
-    /// there is no store at `file` or it is empty, damaged, not a store or of another version.
+    /// written beside it (a copy in a private temporary folder is read, so that a log or an
+    /// interrupted transaction is taken into account as the next start would), and writes fail
+    /// with an error logged. Null, with `error` set to the reason, when there is no store at
+    /// `file` or it is empty, damaged, not a store or of another version.
     static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file, std::string& error);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -43,8 +45,16 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    /// Every entry, sorted by key (for --dump-prefs).
+    /// Every entry that reads as one of the three kinds, sorted by key.
     std::vector<Entry> Entries() const;
+    /// A stored row as it is, for a listing: `decoded` false for a row that does not read as one
+    /// of the three kinds (a file edited by hand), with `value` saying what is stored there.
+    struct Row {
+        Entry entry;
+        bool decoded = true;
+    };
+    /// Every row, sorted by key (for --dump-prefs).
+    std::vector<Row> Rows() const;
     const std::filesystem::path& file() const;
 
     struct Impl;

@@ -74,6 +74,11 @@ private:
 /// instead, up to the next timed routine wake or 0.1 s. Returns on quit, or once `realSeconds` passed (0: after the first frame).
 void RunWindowed(Engine& engine, std::optional<double> realSeconds = std::nullopt);
 
+/// Where the host runs the frames itself (a browser page), RunWindowed hands `engine` over and
+/// leaves by unwinding its caller, never returning: every local of the caller is destroyed then,
+/// so the engine must not be one. True there; false where RunWindowed returns.
+bool FrameLoopOutlivesCaller();
+
 /// Wakes the windowed loop from its idle wait (safe from any thread). For work that arrives
 /// without an event; a system can also answer EngineSystem::WantsFrame.
 void WakeFrameLoop();

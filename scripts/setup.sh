@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libstb-dev fonts-dejavu-core
-  libbox2d-dev libsqlite3-dev libpng-dev nlohmann-json3-dev
+  libbox2d-dev libsqlite3-dev libpng-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev

@@ -23,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:pr
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== parser fuzzing"
-# Only the two parsers, built with clang for libFuzzer; a fixed number of runs from a fixed seed,
+# Only the three parsers, built with clang for libFuzzer; a fixed number of runs from a fixed seed,
 # starting from the shipped levels and a few scripts (copied: libFuzzer adds to its corpus).
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$jobs"
@@ -44,4 +44,13 @@ fuzz() {  # target, max input length, seed folders (inputs that once found a fau
 }
 fuzz fuzz_level_file 8192 assets/levels fuzz/seeds/level_file
 fuzz fuzz_pointer_script 4096 fuzz/seeds/pointer_script
+fuzz fuzz_sandbox_config 4096 fuzz/seeds/sandbox_config
+echo "== browser build"
+# The game built for the web (scripts/web.sh; SDL2, Box2D and SQLite come from a cache outside
+# the checkout, so only the game is compiled again), played in headless chromium with a phone's
+# touch screen, and the same shots compared with the desktop build.
+LUMEN_JOBS="$jobs" scripts/web.sh --build-only
+(cd tests/web && npm ci --no-audit --no-fund --silent)
+tests/web/same_physics.sh
+node tests/web/browser_test.js
 echo "== all tests passed"

@@ -68,7 +68,6 @@ private:
 
     int m_Index = -1;
     std::function<void(int)> m_OnClick;
-    bool m_IsUnlocked = false;
     bool m_Enabled = false;
 
     bool m_Captured = false;

@@ -88,6 +88,10 @@ void AudioManager::OnDisable() {
     if (SaveManager::Instance()) SaveManager::SaveAudioSettings(m_AudioSettings);
 }
 
+void AudioManager::OnApplicationPause(bool paused) {
+    if (paused && SaveManager::Instance()) SaveManager::SaveAudioSettings(m_AudioSettings);
+}
+
 void AudioManager::BuildClips() {
     if (m_ClipsBuilt) return;
     m_ClipsBuilt = true;

@@ -91,6 +91,9 @@ protected:
     void Start() override;
     /// Stores the current settings when a save store is present.
     void OnDisable() override;
+    /// Paused (sent to the background), the app may be ended without another word: the
+    /// settings are saved then too.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void PlayEffect(const std::shared_ptr<AudioClip>& clip);

@@ -4,6 +4,7 @@
 #include "CoreGameplay/feedback/HapticManager.h"
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/monetisation/IAPManager.h"
+#include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -76,19 +77,27 @@ void SettingsMenu::OnDisable() {
     RemoveClickListener(m_RateButton.get(), this, &SettingsMenu::OnRateButtonClick);
 }
 
+// Each switch is written as the player turns it (not only when the managers shut down), so a
+// game killed or crashing after the click keeps the choice.
 void SettingsMenu::EnableSfx() {
-    if (AudioManager* audio = AudioManager::Instance(); audio && m_EnableSfxButton)
+    if (AudioManager* audio = AudioManager::Instance(); audio && m_EnableSfxButton) {
         audio->SetEnableSfx(m_EnableSfxButton->Enabled());
+        if (SaveManager::Instance()) SaveManager::SaveAudioSettings(audio->Settings());
+    }
 }
 
 void SettingsMenu::EnableHapticButton() {
-    if (HapticManager* haptics = HapticManager::Instance(); haptics && m_EnableHapticButton)
+    if (HapticManager* haptics = HapticManager::Instance(); haptics && m_EnableHapticButton) {
         haptics->SetHapticsEnabled(m_EnableHapticButton->Enabled());
+        if (SaveManager::Instance()) SaveManager::SetHapticsOn(haptics->HapticsEnabled() ? 1 : 0);
+    }
 }
 
 void SettingsMenu::EnableMusic() {
-    if (AudioManager* audio = AudioManager::Instance(); audio && m_EnableMusicButton)
+    if (AudioManager* audio = AudioManager::Instance(); audio && m_EnableMusicButton) {
         audio->SetEnableMusic(m_EnableMusicButton->Enabled());
+        if (SaveManager::Instance()) SaveManager::SaveAudioSettings(audio->Settings());
+    }
 }
 
 void SettingsMenu::OnIAPButtonClick() { PurchaseNoAds(); }

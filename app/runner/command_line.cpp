@@ -5,6 +5,8 @@
 #include <system_error>
 #include <cmath>
 
+#include "platform/printable.h"
+
 namespace lumen::app {
 
 namespace {
@@ -45,7 +47,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) -> bool {
             if (i + 1 >= args.size()) {
-                r.error = "missing value for " + a;
+                r.error = "missing value for " + PrintableText(a, 80);
                 return false;
             }
             out = args[++i];
@@ -60,7 +62,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
             if (!n || *n < 0 || *n > kMaxSeconds) {
-                r.error = "bad value for --seconds: \"" + v + "\" (a number of seconds from 0 to 86400)";
+                r.error = "bad value for --seconds: \"" + PrintableText(v, 80) + "\" (a number of seconds from 0 to 86400)";
                 return r;
             }
             c.seconds = *n;
@@ -86,32 +88,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const auto colon = v.find(':');
             auto t = colon == std::string::npos ? std::nullopt : ParseNumber(v.substr(0, colon));
             if (!t || *t < 0 || colon + 1 >= v.size()) {
-                r.error = "bad value for --screenshot: \"" + v + "\" (expected T:FILE, T seconds of game time)";
+                r.error = "bad value for --screenshot: \"" + PrintableText(v, 80) + "\" (expected T:FILE, T seconds of game time)";
                 return r;
             }
             c.screenshots.push_back({*t, v.substr(colon + 1)});
         } else if (a == "--level") {
             if (!value(v)) return r;
             auto n = ParseInt(v);
-            if (!n || *n < -1) { r.error = "bad value for --level: \"" + v + "\" (a level index from 0, or -1 for the endless run)"; return r; }
+            if (!n || *n < -1) { r.error = "bad value for --level: \"" + PrintableText(v, 80) + "\" (a level index from 0, or -1 for the endless run)"; return r; }
             c.level = *n;
         } else if (a == "--shot") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
             if (!n || std::abs(*n) > kMaxShotDegrees) {
-                r.error = "bad value for --shot: \"" + v + "\" (an angle in degrees, -360 to 360)";
+                r.error = "bad value for --shot: \"" + PrintableText(v, 80) + "\" (an angle in degrees, -360 to 360)";
                 return r;
             }
             c.shot = *n;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             auto n = ParseInt(v);
-            if (!n || *n < 0) { r.error = "bad value for --seed: \"" + v + "\" (the endless run's seed, a whole number from 0)"; return r; }
+            if (!n || *n < 0) { r.error = "bad value for --seed: \"" + PrintableText(v, 80) + "\" (the endless run's seed, a whole number from 0)"; return r; }
             c.seed = static_cast<uint64_t>(*n);
         } else if (a == "--release") {
             if (!value(v)) return r;
             auto n = ParseNumber(v);
-            if (!n || *n < 0) { r.error = "bad value for --release: \"" + v + "\" (seconds of game time >= 0)"; return r; }
+            if (!n || *n < 0) { r.error = "bad value for --release: \"" + PrintableText(v, 80) + "\" (seconds of game time >= 0)"; return r; }
             c.release = *n;
         } else if (a == "--sandbox-config") {
             if (!value(v)) return r;
@@ -120,10 +122,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--sandbox") {
             if (!value(v)) return r;
             const auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) { r.error = "bad value for --sandbox: \"" + v + "\" (expected NAME=VALUE)"; return r; }
+            if (eq == std::string::npos || eq == 0) { r.error = "bad value for --sandbox: \"" + PrintableText(v, 80) + "\" (expected NAME=VALUE)"; return r; }
             c.sandboxSettings.push_back(v);
         } else {
-            r.error = "unknown argument: " + a;
+            r.error = "unknown argument: " + PrintableText(a, 80);
             return r;
         }
     }

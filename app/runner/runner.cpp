@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/runner/command_line.h"
 #include "content/game_start.h"
 #include "platform/application.h"
 #include "platform/audio.h"
+#include "platform/data_folder_lock.h"
 #include "platform/engine.h"
 #include "platform/input/pointer_script.h"
 #include "platform/input_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/printable.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -33,17 +36,29 @@ const char* KindName(PreferenceStore::Kind k) {
 int DumpPrefs(const std::filesystem::path& dataDir) {
     const auto file = dataDir / "prefs.sqlite3";
     if (!std::filesystem::exists(file)) {
-        std::fprintf(stderr, "lumen-drift: no preference store in --data-dir %s\n", dataDir.string().c_str());
+        std::fprintf(stderr, "lumen-drift: no preference store in --data-dir %s\n", PrintableText(dataDir.string(), 200).c_str());
         return 2;
     }
     // Listing must never change the store: a damaged or newer one is reported, not replaced.
     std::string error;
     const std::unique_ptr<PreferenceStore> store = PreferenceStore::OpenReadOnly(file, error);
     if (!store) {
-        std::fprintf(stderr, "lumen-drift: --dump-prefs: %s cannot be read: %s\n", file.string().c_str(), error.c_str());
+        std::fprintf(stderr, "lumen-drift: --dump-prefs: %s cannot be read: %s\n", PrintableText(file.string(), 200).c_str(),
+                     PrintableText(error, 200).c_str());
         return 2;
     }
-    for (const auto& e : store->Entries()) std::printf("%s\t%s\t%s\n", e.key.c_str(), KindName(e.kind), e.value.c_str());
+    // Keys and values are escaped, so that a tab, newline or NUL in a stored text can neither
+    // split a line nor hide the rest of it. A row that does not read as a value is listed too,
+    // with "?" for its kind and what it holds.
+    size_t undecoded = 0;
+    for (const PreferenceStore::Row& row : store->Rows()) {
+        const PreferenceStore::Entry& e = row.entry;
+        std::printf("%s\t%s\t%s\n", EscapedText(e.key).c_str(), row.decoded ? KindName(e.kind) : "?", EscapedText(e.value).c_str());
+        undecoded += row.decoded ? 0 : 1;
+    }
+    if (undecoded > 0)
+        std::fprintf(stderr, "lumen-drift: --dump-prefs: %zu row%s could not be decoded (kind \"?\")\n", undecoded,
+                     undecoded == 1 ? "" : "s");
     return 0;
 }
 
@@ -71,11 +86,37 @@ int Main(int argc, char** argv) {
     }
     std::string dataDir = cmd.dataDir.empty() ? Application::DefaultDataDir() : cmd.dataDir;
     if (cmd.dumpPrefs) return DumpPrefs(dataDir);
+    // Held until the process ends: a second game on the same folder would write its settings
+    // over this one's and interleave progress with it.
+    std::unique_ptr<DataFolderLock> folderLock;
     if (!dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
-            std::fprintf(stderr, "lumen-drift: cannot create --data-dir %s: %s\n", dataDir.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "lumen-drift: cannot create --data-dir %s: %s\n", PrintableText(dataDir, 200).c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+        DataFolderLock::Outcome outcome;
+        std::string lockError;
+        folderLock = DataFolderLock::Take(dataDir, outcome, lockError);
+        if (outcome == DataFolderLock::Outcome::HeldElsewhere) {
+            std::fprintf(stderr, "lumen-drift: another game is running on the data folder %s\n",
+                         PrintableText(dataDir, 200).c_str());
+            return 2;
+        }
+        // A folder where no lock file can be made cannot keep a store either: the game plays on
+        // with its preferences in memory, as the store says.
+        if (!folderLock) log::Error("Cannot lock the data folder ", PrintableText(dataDir, 200), " (", lockError, ")");
+    }
+
+    // A run that ends before a screenshot or scripted event is due would skip it silently.
+    const bool bounded = cmd.headless || cmd.secondsGiven;
+    constexpr double kSlack = 1e-4;  // as the frame clock matches times
+    for (const Screenshot& shot : cmd.screenshots) {
+        if (bounded && shot.gameTime > cmd.seconds + kSlack) {
+            std::fprintf(stderr, "lumen-drift: --screenshot %s: at %g s, after the run ends at %g s (--seconds)\n",
+                         PrintableText(shot.file, 200).c_str(), shot.gameTime, cmd.seconds);
             return 2;
         }
     }
@@ -89,6 +130,13 @@ int Main(int argc, char** argv) {
             return 2;
         }
         script = std::move(parsed.script);
+        for (size_t i = 0; bounded && i < script.events.size(); ++i) {
+            if (script.events[i].t > cmd.seconds + kSlack) {
+                std::fprintf(stderr, "lumen-drift: pointer script %s: event %zu at t = %g s comes after the run ends at %g s (--seconds)\n",
+                             PrintableText(cmd.script, 200).c_str(), i, script.events[i].t, cmd.seconds);
+                return 2;
+            }
+        }
     }
 
     // The stand-in SDKs' configuration: a bad file or setting ends the run like a bad argument.
@@ -111,7 +159,9 @@ int Main(int argc, char** argv) {
         options.assetsDir = cmd.assetsDir;
         AudioClip::SetAssetsDir(cmd.assetsDir);
     }
-    Engine engine(options);
+    // On the heap: where the frame loop outlives this function, the engine is handed over.
+    auto owned = std::make_unique<Engine>(options);
+    Engine& engine = *owned;
     sandbox::Configure(sandboxConfig.config);
 
     // Systems in frame order: the window pumps events into the input queue, which is sampled
@@ -133,7 +183,14 @@ int Main(int argc, char** argv) {
     }
 
     if (cmd.headless) engine.RunFor(cmd.seconds);
-    else RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    else {
+        if (FrameLoopOutlivesCaller()) {
+            (void)owned.release();  // lives as long as the page
+            RunWindowed(engine);
+            return 0;
+        }
+        RunWindowed(engine, cmd.secondsGiven ? std::optional<double>(cmd.seconds) : std::nullopt);
+    }
     const size_t failedShots = screen.failedScreenshots();
     const std::string scriptError = InputSystem::Get().ScriptError();
     engine.Shutdown();

@@ -260,6 +260,39 @@ void CheckAimClearance(const LevelData& l) {
     }
 }
 
+// A ball that stands on a pocket drops in at the first step, before any shot: a golden one wins
+// the level untouched, a violet or the cue ball loses it. Each ball must stand clear of every
+// pocket's hole (a ball's radius beyond the hole's rim), along the pocket's whole swing.
+constexpr float kPocketClear = kPocketRadius + kBallRadius;
+
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float length2 = ab.x * ab.x + ab.y * ab.y;
+    float t = length2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return (p - (a + ab * t)).Length();
+}
+
+void CheckBallsOffPockets(const LevelData& l) {
+    auto check = [&](Vec2 ball, const std::string& field, const char* what) {
+        for (size_t i = 0; i < l.pockets.size(); ++i) {
+            const PocketDef& p = l.pockets[i];
+            const Vec2 swing = p.motion == Motion::HORIZONTAL ? Vec2{p.amplitude, 0}
+                               : p.motion == Motion::VIRTICAL ? Vec2{0, p.amplitude}
+                                                              : Vec2{};
+            const float d = DistanceToSegment(ball, p.position - swing, p.position + swing);
+            if (d < kPocketClear)
+                throw Refused{field, std::string(what) + " lies " + Num(d) + " from the centre of pockets[" + std::to_string(i) + "]" +
+                                         (swing.Length() > 0 ? " on its swing" : "") + "; it needs " + Num(kPocketClear) +
+                                         " or it drops in before any shot"};
+        }
+    };
+    check(l.cue.position, "cue", "the cue ball");
+    for (size_t i = 0; i < l.balls.size(); ++i) check(l.balls[i].position, "balls[" + std::to_string(i) + "]", "the ball");
+    for (size_t i = 0; i < l.supporting.size(); ++i)
+        check(l.supporting[i].position, "supporting[" + std::to_string(i) + "]", "the supporting ball");
+}
+
 LevelData Read(const json& root, const std::string& file) {
     LevelData l;
     l.file = file;
@@ -397,6 +430,7 @@ LevelData Read(const json& root, const std::string& file) {
     }
     r.Done();
     CheckAimClearance(l);
+    CheckBallsOffPockets(l);
     return l;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/arena/arena.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/log.h"
@@ -285,6 +288,26 @@ struct NextOperators {
     void (*deleteAlignedArray)(void*, std::align_val_t) noexcept;
 };
 
+#if defined(__EMSCRIPTEN__)
+// Linked statically, with no dynamic linker to ask: the C++ library's operators are plain
+// malloc and free, so those are the ones forwarded to.
+void* Plain(std::size_t size) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* Aligned(std::size_t size, std::align_val_t al) {
+    const std::size_t a = static_cast<std::size_t>(al);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void Release(void* p) noexcept { std::free(p); }
+void ReleaseAligned(void* p, std::align_val_t) noexcept { std::free(p); }
+
+const NextOperators& Nexts() {
+    static const NextOperators next{Plain, Plain, Aligned, Aligned, Release, Release, ReleaseAligned, ReleaseAligned};
+    return next;
+}
+#else
 template <class F>
 F Next(const char* name) {
     void* f = dlsym(RTLD_NEXT, name);
@@ -308,6 +331,7 @@ const NextOperators& Nexts() {
     };
     return next;
 }
+#endif
 
 }  // namespace
 

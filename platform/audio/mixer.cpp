@@ -18,6 +18,7 @@ void Mixer::Play(int voice, const SoundSamples* sound, bool loop, int level) {
     v.loop = loop;
     v.level = ClampLevel(level);
     v.started = ++m_Starts;
+    v.rounds = 0;
 }
 
 void Mixer::Stop(int voice) {
@@ -44,7 +45,7 @@ int Mixer::FreeOrOldest(int first, int last) const {
     return oldest;
 }
 
-void Mixer::PlayStream(SampleStream* stream, bool loop, int level) { m_Stream = {stream, loop, ClampLevel(level)}; }
+void Mixer::PlayStream(SampleStream* stream, bool loop, int level) { m_Stream = {stream, loop, ClampLevel(level), 0}; }
 
 void Mixer::StopStream() { m_Stream.source = nullptr; }
 
@@ -66,9 +67,9 @@ std::vector<VoiceState> Mixer::Sounding() const {
     std::vector<VoiceState> out;
     for (int i = 0; i < voices(); ++i) {
         const Voice& v = m_Voices[static_cast<size_t>(i)];
-        if (v.sound != nullptr) out.push_back({i, Heard(v.level), v.loop});
+        if (v.sound != nullptr) out.push_back({i, Heard(v.level), v.loop, v.rounds});
     }
-    if (m_Stream.source != nullptr) out.push_back({-1, Heard(m_Stream.level), m_Stream.loop});
+    if (m_Stream.source != nullptr) out.push_back({-1, Heard(m_Stream.level), m_Stream.loop, m_Stream.rounds});
     return out;
 }
 
@@ -99,6 +100,7 @@ void Mixer::MixVoice(Voice& v, int32_t* sum, int frames) const {
                 return;
             }
             v.position = 0;
+            ++v.rounds;
         }
         if (heard != 0) {
             // Mono goes to both sides alike.
@@ -126,6 +128,7 @@ void Mixer::MixStream(int32_t* sum, int frames) {
             break;
         }
         rewound = true;
+        ++m_Stream.rounds;
     }
     const int32_t heard = Heard(m_Stream.level);
     if (heard == 0) return;

@@ -58,6 +58,7 @@ struct VoiceState {
     int voice;   // index, or -1 for the stream
     int heard;   // 0..kFullVolume, the master level included
     bool loop;
+    uint32_t rounds;  // passes played to their end since it started (a loop going round)
 };
 
 class Mixer {
@@ -103,11 +104,13 @@ private:
         bool loop = false;
         int level = 0;
         uint64_t started = 0;   // order of starting, for FreeOrOldest
+        uint32_t rounds = 0;
     };
     struct Stream {
         SampleStream* source = nullptr;
         bool loop = false;
         int level = 0;
+        uint32_t rounds = 0;
     };
     int Heard(int level) const { return level * m_Master / kFullVolume; }
     void MixVoice(Voice& v, int32_t* sum, int frames) const;

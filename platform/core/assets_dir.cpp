@@ -9,7 +9,7 @@ namespace lumen {
 namespace {
 namespace fs = std::filesystem;
 
-bool HasAssets(const fs::path& dir) {
+[[maybe_unused]] bool HasAssets(const fs::path& dir) {  // not in the browser: its assets are preloaded
     std::error_code ec;
     return fs::is_directory(dir / "levels", ec);
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +18,12 @@ using nlohmann::json;
 struct Failure {
     std::string message;
 };
+
+// A script of taps through the menus is a few KiB; hours of scripted drags stay far below
+// these, and a hostile file cannot take the game's memory with it (the parsed document takes
+// about twelve times the text).
+constexpr size_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxEvents = 100000;
 
 
 std::string Describe(const json& v) {
@@ -109,7 +114,11 @@ ScriptEvent ParseEvent(const json& e, size_t index, double previousT) {
 
 ScriptParseResult ParsePointerScript(std::string_view text, const std::string& fileName) {
     ScriptParseResult result;
-    const std::string prefix = "pointer script " + fileName + ": ";
+    const std::string prefix = "pointer script " + PrintableText(fileName, 200) + ": ";
+    if (text.size() > kMaxScriptBytes) {
+        result.error = prefix + "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return result;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         // Parse again with exceptions only to get nlohmann's position-bearing message.
@@ -127,6 +136,10 @@ ScriptParseResult ParsePointerScript(std::string_view text, const std::string& f
         result.error = prefix + "must be a JSON list of events, not " + Describe(doc);
         return result;
     }
+    if (doc.size() > kMaxEvents) {
+        result.error = prefix + "more than " + std::to_string(kMaxEvents) + " events";
+        return result;
+    }
     try {
         double previousT = 0;
         for (size_t i = 0; i < doc.size(); ++i) {
@@ -141,15 +154,30 @@ ScriptParseResult ParsePointerScript(std::string_view text, const std::string& f
 }
 
 ScriptParseResult LoadPointerScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ScriptParseResult r;
-        r.error = "pointer script " + file.string() + ": cannot be read";
+    ScriptParseResult r;
+    const std::string prefix = "pointer script " + PrintableText(file.string(), 200) + ": ";
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        r.error = prefix + "it is a folder";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParsePointerScript(text.str(), file.string());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        r.error = prefix + "cannot be read";
+        return r;
+    }
+    // Read up to just past the limit: enough to tell a file that is too large.
+    std::string text;
+    char piece[16 * 1024];
+    while (in && text.size() <= kMaxScriptBytes) {
+        in.read(piece, static_cast<std::streamsize>(sizeof piece));
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        r.error = prefix + "cannot be read";
+        return r;
+    }
+    return ParsePointerScript(text, file.string());
 }
 
 void ScriptPlayer::Feed(double gameTime, const TapTargetFinder& findTarget) {

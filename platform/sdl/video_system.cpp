@@ -30,14 +30,14 @@ constexpr int kW = int(Input::kScreenWidth), kH = int(Input::kScreenHeight);
 constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
 // A still screen looks again this often for work nobody announced (a polled condition, a
 // countdown drawn by some Update).
-constexpr double kIdleWakeSeconds = 0.1;
+[[maybe_unused]] constexpr double kIdleWakeSeconds = 0.1;
 // A frame whose changes cover more of the screen than this is drawn whole.
 constexpr double kMostOfTheScreen = 0.6;
 
 // Gives the memory freed while the screen was busy (the images and buffers of building and
 // showing it) back to the system. glibc keeps freed memory for later allocations; a still screen
 // is when a phone should not carry it. About a millisecond, once each time the loop goes still.
-void ReleaseFreedMemory() {
+[[maybe_unused]] void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
@@ -438,6 +438,9 @@ void RequestScreenshot(double gameTime, std::string file) {
     else log::Error("Cannot take a screenshot without a video system: ", file);
 }
 
+#if !defined(__EMSCRIPTEN__)  // the browser runs the frames itself (platform/web/)
+bool FrameLoopOutlivesCaller() { return false; }
+
 void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
     const double freq = double(SDL_GetPerformanceFrequency());
     auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
@@ -476,5 +479,7 @@ void RunWindowed(Engine& engine, std::optional<double> realSeconds) {
         if (wait > 0) SDL_Delay(Uint32(std::ceil(wait * 1000.0)));
     }
 }
+
+#endif
 
 }  // namespace lumen

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -11,6 +14,9 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_storage.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -24,6 +30,14 @@ constexpr int64_t kApplicationId = 0x4C4D4450;  // "LMDP"
 constexpr int64_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kInMemory = ":memory:";
+
+// In the browser the store's file lives in the page's memory until it is copied to the browser's
+// storage: every change asks for that copy.
+void Written([[maybe_unused]] const fs::path& file) {
+#if defined(__EMSCRIPTEN__)
+    if (file != kInMemory) web::NoteStoreWritten();
+#endif
+}
 
 // The kind column: fixed numbers, never reordered (they are on players' disks).
 constexpr int kStoredInt = 0;
@@ -176,12 +190,21 @@ bool Occupied(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// A new store is made whole under a temporary name and then moved into place, so a start that
-// is killed while creating it never leaves an empty or half-made file where the store belongs
-// (no value can have been acknowledged before the store was open). Any failure here is left for
-// the ordinary open to report.
-void CreateInPlace(const fs::path& file) {
-    if (Occupied(file)) return;
+// Flushes a file or folder to the disk; false when the system says it could not.
+bool SyncToDisk(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A new store is made whole under a temporary name in the same folder, flushed to the disk and
+// then moved into place, so that neither a start killed while creating it nor a full disk ever
+// leaves an empty or half-made file where the store belongs (which the next start would take for
+// a damaged store). Returns why it could not be made; empty when the store is there.
+std::string CreateInPlace(const fs::path& file) {
+    if (Occupied(file)) return {};
     const fs::path fresh = file.string() + ".new";
     std::error_code ec;
     fs::remove(fresh, ec);
@@ -190,25 +213,44 @@ void CreateInPlace(const fs::path& file) {
     const int rc = sqlite3_open_v2(fresh.string().c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
-    if (rc != SQLITE_OK) return;
+    if (rc != SQLITE_OK) {
+        std::string why = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        db.reset();
+        fs::remove(fresh, ec);
+        return why;
+    }
     OpenResult made = Validate(std::move(db));
-    const bool ok = made.db != nullptr;
     made.db.reset();
-    if (ok) fs::rename(fresh, file, ec);
-    if (!ok || ec) fs::remove(fresh, ec);
+    std::string why = made.reason;
+    if (why.empty() && !SyncToDisk(fresh, O_RDONLY)) why = "cannot flush " + fresh.string() + " to the disk";
+    if (why.empty()) {
+        fs::rename(fresh, file, ec);
+        if (ec) why = "cannot rename " + fresh.string() + " (" + ec.message() + ")";
+    }
+    if (!why.empty()) {
+        fs::remove(fresh, ec);
+        fs::remove(fresh.string() + "-journal", ec);
+        return why;
+    }
+    // The rename itself is made durable too.
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    SyncToDisk(folder, O_RDONLY | O_DIRECTORY);
+    return {};
 }
 
 OpenResult OpenFile(const fs::path& file) {
     // SQLite takes an empty file for a new database. Ours are never empty once created, so an
-    // empty one is a store that lost its contents: it is kept aside, not silently reused.
+    // empty one is a store that lost its contents: it is kept aside (with any log beside it,
+    // which may hold the last writes), not silently reused.
     std::error_code sizeError;
-    if (fs::is_regular_file(file, sizeError) && fs::file_size(file, sizeError) == 0 && !sizeError &&
-        !Occupied(file.string() + "-wal")) {
-        return Failure("the file is empty (0 bytes)", true);
+    if (fs::is_regular_file(file, sizeError) && fs::file_size(file, sizeError) == 0 && !sizeError) {
+        return Failure(Occupied(file.string() + "-wal") ? "the file is empty (0 bytes) beside a write-ahead log"
+                                                        : "the file is empty (0 bytes)",
+                       true);
     }
+    // Never created here: a new store is made whole by CreateInPlace first.
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
         std::error_code ec;
@@ -245,19 +287,49 @@ OpenResult OpenFile(const fs::path& file) {
     return result;
 }
 
-// Opens an existing store without creating, moving or writing anything.
-OpenResult OpenFileReadOnly(const fs::path& file) {
+// Copies the store, with the log or rollback journal beside it, into a new private folder, so
+// that it can be opened (and a hot journal rolled back, a log replayed) without anything being
+// created or changed beside the original.
+std::optional<fs::path> CopyToScratch(const fs::path& file, fs::path& scratch, std::string& error) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "lumen-prefs-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a temporary folder to read it in";
+        return std::nullopt;
+    }
+    scratch = pattern;
+    const fs::path copy = scratch / file.filename();
+    fs::copy_file(file, copy, ec);
+    for (const char* sidecar : {"-wal", "-journal"}) {
+        if (ec) break;
+        if (Occupied(file.string() + sidecar)) fs::copy_file(file.string() + sidecar, copy.string() + sidecar, ec);
+    }
+    if (ec) {
+        error = "cannot be copied to read it (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    return copy;
+}
+
+// Opens an existing store without creating, moving or writing anything beside it: a copy in
+// `scratch` is what SQLite opens.
+OpenResult OpenFileReadOnly(const fs::path& file, fs::path& scratch) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return Failure("no preference store there", false);
     if (fs::file_size(file, ec) == 0 && !ec) return Failure("the file is empty (0 bytes)", true);
+    std::string error;
+    const std::optional<fs::path> copy = CopyToScratch(file, scratch, error);
+    if (!copy) return Failure(error, false);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(copy->string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) return Failure(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsDamage(rc));
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
-    return Validate(std::move(db), /*create=*/false);
+    OpenResult result = Validate(std::move(db), /*create=*/false);
+    // The copy is thrown away, but writes into it would look as if they had worked.
+    if (result.db && !Exec(result.db.get(), "PRAGMA query_only=1", error)) return Failure(error, false);
+    return result;
 }
 
 OpenResult OpenMemory() {
@@ -343,6 +415,7 @@ std::optional<Value> Decode(sqlite3_stmt* row, int kindColumn) {
 
 struct PreferenceStore::Impl {
     fs::path file;
+    fs::path scratch;  // a read-only store's private copy lives here
     Db db;
     Stmt get;
     Stmt set;
@@ -355,6 +428,20 @@ struct PreferenceStore::Impl {
     // so reads answer without SQLite and emptying it again is nothing to do (a solver runs a
     // shot per engine on one such store, and most shots never write).
     bool knownEmpty = false;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        get.reset();
+        set.reset();
+        erase.reset();
+        eraseAll.reset();
+        entries.reset();
+        db.reset();
+        std::error_code ec;
+        if (!scratch.empty()) fs::remove_all(scratch, ec);
+    }
 
     void Open();
     void Prepare();
@@ -382,7 +469,11 @@ void PreferenceStore::Impl::Open() {
             return;
         }
     }
-    CreateInPlace(file);
+    if (const std::string why = CreateInPlace(file); !why.empty()) {
+        log::Error("Preference store ", file.string(), " cannot be created (", why, ")", kMemoryOnly);
+        db = OpenMemory().db;
+        return;
+    }
     OpenResult opened = OpenFile(file);
     if (!opened.db && opened.notAStore) {
         std::string moveError;
@@ -394,7 +485,8 @@ void PreferenceStore::Impl::Open() {
             return;
         }
         const std::string reason = opened.reason;
-        opened = OpenFile(file);
+        const std::string createError = CreateInPlace(file);
+        opened = createError.empty() ? OpenFile(file) : Failure("cannot be created: " + createError, false);
         if (opened.db) {
             log::Error("Preference store ", file.string(), " is not a usable store (", reason,
                        "); moved it to ", aside->string(), " and started a fresh store");
@@ -457,7 +549,9 @@ void PreferenceStore::Impl::Write(std::string_view key, int kind, B&& bindValue)
     if (use.Step() != SQLITE_DONE) {
         log::Error("Preference store ", file.string(), " cannot save key ", key, " (",
                    sqlite3_errmsg(db.get()), ")");
+        return;
     }
+    Written(file);
 }
 
 bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
@@ -470,6 +564,7 @@ bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const 
                    sqlite3_errmsg(db.get()), ")");
         return false;
     }
+    Written(file);
     return true;
 }
 
@@ -478,18 +573,19 @@ PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique
     m_Impl->Open();
     m_Impl->Prepare();
     m_Impl->knownEmpty = file == kInMemory && m_Impl->Usable();
+    if (m_Impl->Usable()) Written(file);  // a store made afresh
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& file, std::string& error) {
-    OpenResult opened = OpenFileReadOnly(file);
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    OpenResult opened = OpenFileReadOnly(file, impl->scratch);
     if (!opened.db) {
         error = opened.reason;
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->file = file;
     impl->db = std::move(opened.db);
     impl->Prepare();
     if (!impl->Usable()) {
@@ -556,31 +652,57 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     m_Impl->Write(key, kStoredString, [value](StatementUse& use) { use.BindText(3, value); });
 }
 
-std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
-    std::vector<Entry> out;
+namespace {
+
+// What a row holds that does not decode: "kind 7, the integer 5", "kind 2, a blob of 3 bytes".
+std::string DescribeStored(sqlite3_stmt* row, int kindColumn) {
+    const int valueColumn = kindColumn + 1;
+    std::string out = "kind " + std::to_string(sqlite3_column_int64(row, kindColumn)) + ", ";
+    switch (sqlite3_column_type(row, valueColumn)) {
+        case SQLITE_INTEGER: return out + "the integer " + std::to_string(sqlite3_column_int64(row, valueColumn));
+        case SQLITE_FLOAT: return out + "the real " + FloatText(static_cast<float>(sqlite3_column_double(row, valueColumn)));
+        case SQLITE_TEXT: return out + "text of " + std::to_string(sqlite3_column_bytes(row, valueColumn)) + " bytes";
+        case SQLITE_BLOB: return out + "a blob of " + std::to_string(sqlite3_column_bytes(row, valueColumn)) + " bytes";
+        default: return out + "NULL";
+    }
+}
+
+}  // namespace
+
+std::vector<PreferenceStore::Row> PreferenceStore::Rows() const {
+    std::vector<Row> out;
     std::lock_guard lock(m_Impl->mutex);
     if (!m_Impl->Usable()) return out;
     StatementUse use(m_Impl->entries.get());
     int rc;
     while ((rc = use.Step()) == SQLITE_ROW) {
+        Row row{{ColumnText(use.get(), 0), Kind::Int, {}}, true};
         std::optional<Value> value = Decode(use.get(), 1);
-        if (!value) continue;
-        Entry entry{ColumnText(use.get(), 0), Kind::Int, {}};
-        if (const auto* i = std::get_if<int32_t>(&*value)) {
-            entry.value = std::to_string(*i);
+        if (!value) {
+            row.decoded = false;
+            row.entry.value = DescribeStored(use.get(), 1);
+        } else if (const auto* i = std::get_if<int32_t>(&*value)) {
+            row.entry.value = std::to_string(*i);
         } else if (const auto* f = std::get_if<float>(&*value)) {
-            entry.kind = Kind::Float;
-            entry.value = FloatText(*f);
+            row.entry.kind = Kind::Float;
+            row.entry.value = FloatText(*f);
         } else {
-            entry.kind = Kind::String;
-            entry.value = std::move(std::get<std::string>(*value));
+            row.entry.kind = Kind::String;
+            row.entry.value = std::move(std::get<std::string>(*value));
         }
-        out.push_back(std::move(entry));
+        out.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
         log::Error("Preference store ", m_Impl->file.string(), " cannot list its keys (",
                    sqlite3_errmsg(m_Impl->db.get()), ")");
     }
+    return out;
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> out;
+    for (Row& row : Rows())
+        if (row.decoded) out.push_back(std::move(row.entry));
     return out;
 }
 

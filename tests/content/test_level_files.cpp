@@ -73,6 +73,17 @@ TEST(LevelFileTest, BadFilesNameFileFieldAndReason) {
          "shootForce", "at most 60"},
         {R"({"table":{"width":7,"height":11},"cue":{"x":0,"y":-3},"balls":[{"x":0,"y":1}],"pockets":[{"x":0,"y":4}],"tips":[3]})",
          "tips[0]", "expected a string"},
+        // A ball on a pocket would drop in before any shot: won (or lost) untouched.
+        {R"({"table":{"width":7,"height":11},"cue":{"x":0,"y":-3},"balls":[{"x":0,"y":4}],"pockets":[{"x":0,"y":4}]})",
+         "balls[0]", "lies 0 from the centre of pockets[0]; it needs 0.67"},
+        {R"({"table":{"width":7,"height":11},"cue":{"x":0,"y":-3},"balls":[{"x":0,"y":1}],"pockets":[{"x":0,"y":4},{"x":0.5,"y":1.3}]})",
+         "balls[0]", "from the centre of pockets[1]"},
+        {R"({"table":{"width":7,"height":11},"cue":{"x":0,"y":-3},"balls":[{"x":0,"y":1}],"supporting":[{"x":2,"y":3.5}],"pockets":[{"x":2,"y":4}]})",
+         "supporting[0]", "the supporting ball lies 0.5 from"},
+        {R"({"table":{"width":7,"height":11},"cue":{"x":2,"y":4},"balls":[{"x":0,"y":1}],"pockets":[{"x":2,"y":4.6}]})",
+         "cue", "the cue ball lies 0.6 from"},
+        {R"({"table":{"width":7,"height":11},"cue":{"x":0,"y":-3},"balls":[{"x":2.5,"y":4}],"pockets":[{"x":0,"y":4,"motion":"HORIZONTAL","amplitude":2}]})",
+         "balls[0]", "on its swing"},
     };
     for (const auto& c : cases) {
         auto r = ParseLevel(c.text, "level_07.json");
@@ -204,7 +215,7 @@ TEST(LevelFileTest, MalformedTextIsRefusedInOneShortPrintableLine) {
         {replaced("[6, 10, 15]", "[6, 1e999, 15]"), "level_07.json", "stars[1]", "number too large"},
         {replaced("\"HORIZONTAL\"", "\"\\u0001\\n\\u001b[31m" + std::string(300, 'A') + "\""), "level_07.json",
          "pockets[0].motion", "unknown motion"},
-        {"{", "bad\nname\x1b.json", "bad?name?.json: (file)", "not valid JSON"},
+        {"{", "bad\nname\x1b.json", "bad\\nname\\x1b.json: (file)", "not valid JSON"},
         {"{\"name\": \"" + std::string(2 << 20, 'x') + "\"}", "level_07.json", "(file)", "larger than 1 MiB"},
     };
     for (const Case& c : cases) {

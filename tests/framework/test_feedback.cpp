@@ -202,6 +202,18 @@ TEST_F(FeedbackTest, WithoutASaveStoreBuiltInSettingsApply) {
     EXPECT_TRUE(Prefs().Entries().empty()) << "nothing is saved without a save store";
 }
 
+TEST_F(FeedbackTest, PausingTheAppSavesTheSoundSettings) {
+    // A paused app may be ended by the system without being disabled first.
+    auto engine = StartEngine();
+    AddManagers();
+    AudioManager::Instance()->SetEnableMusic(false);
+    engine->RunFor(0.2);
+    EXPECT_EQ(Prefs().GetString("AudioSettings", "none"), "none") << "saved on the way out, not on every change";
+    engine->SendPause(true);
+    EXPECT_EQ(Prefs().GetString("AudioSettings"),
+              R"({"EnableMusic":false,"EnableSfx":true,"MasterVolume":0.8,"SfxVolume":0.8,"MusicVolume":0.8})");
+}
+
 TEST_F(FeedbackTest, SettingsSurviveARestart) {
     {
         auto engine = StartEngine();
@@ -275,12 +287,16 @@ TEST_F(FeedbackTest, AMissingMusicFileIsLoggedAndTheGamePlaysOnSilently) {
     fs::create_directories(sounds);
     for (const auto& entry : fs::directory_iterator(fs::path(AudioClip::AssetsDir()) / "sounds"))
         if (entry.path().filename() != "menu_music.wav") fs::copy_file(entry.path(), sounds / entry.path().filename());
-    const std::string shipped = AudioClip::AssetsDir();
+    // The shipped folder comes back however the test ends: every later test loads from it.
+    struct ShippedAssetsBack {
+        std::string shipped = AudioClip::AssetsDir();
+        ~ShippedAssetsBack() { AudioClip::SetAssetsDir(shipped); }
+    } shippedBack;
     AudioClip::SetAssetsDir((dir / "assets").string());
     ASSERT_TRUE(audio::Open());
     auto engine = StartEngine();
     AddManagers();
-    AudioClip::SetAssetsDir(shipped);
+    AudioClip::SetAssetsDir(shippedBack.shipped);
     AudioManager& audio = *AudioManager::Instance();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("menu_music"), std::string::npos) << errors[0];

@@ -148,25 +148,41 @@ TEST_F(UtilsTest, SafeAreaBecomesTheLayersAnchors) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/application.h"
 
-// Once a large block has been freed, glibc on its own keeps every smaller block on its heap from
-// then on; the settled allocator still maps a block over its limit and gives it back when freed.
-TEST(AllocatorTest, ASettledAllocatorStillMapsLargeBlocksAfterALargerOneIsFreed) {
+namespace {
+
+// The checks below, in a process of their own: 0 when all hold, else which failed (on stderr).
+int SettledAllocatorChecks() {
     lumen::Application::SettleAllocator();
     void* large = std::malloc(600 * 1024);
-    ASSERT_NE(large, nullptr);
+    if (large == nullptr) return 1;
     std::free(large);  // left alone, glibc would now keep blocks up to 600 KB on its heap
     const size_t mappedBefore = mallinfo2().hblks;
     void* block = std::malloc(200 * 1024);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1) << "a 200 KB block is mapped on its own";
+    const bool mapped = block != nullptr && mallinfo2().hblks == mappedBefore + 1;
     std::free(block);
-    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "and given back when freed";
+    const bool givenBack = mallinfo2().hblks == mappedBefore;
     void* small = std::malloc(32 * 1024);
-    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "small blocks stay on the heap";
+    const bool onHeap = mallinfo2().hblks == mappedBefore;
     std::free(small);
+    if (!mapped) std::fputs("a 200 KB block is not mapped on its own\n", stderr);
+    if (!givenBack) std::fputs("a mapped block is not given back when freed\n", stderr);
+    if (!onHeap) std::fputs("a small block does not stay on the heap\n", stderr);
+    return mapped && givenBack && onHeap ? 0 : 2;
+}
+
+}  // namespace
+
+// Once a large block has been freed, glibc on its own keeps every smaller block on its heap from
+// then on; the settled allocator still maps a block over its limit and gives it back when freed.
+// Checked in a fresh copy of the test program: after other tests the heap may well have a free
+// stretch large enough for any block, which glibc then uses instead of mapping one.
+TEST(AllocatorTest, ASettledAllocatorStillMapsLargeBlocksAfterALargerOneIsFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SettledAllocatorChecks()), testing::ExitedWithCode(0), "");
 }
 #endif

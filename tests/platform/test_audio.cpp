@@ -51,6 +51,8 @@ protected:
     void SetUp() override {
         if (const char* d = std::getenv("SDL_AUDIODRIVER")) m_OldDriver = d;
         UseDriver("dummy");
+        // Whatever ran before (a game's audio settings) may have left another listener volume.
+        AudioListener::SetVolume(1.0f);
         log::SetSink([this](log::Level level, std::string_view line) {
             if (level == log::Level::Error) m_Errors.emplace_back(line);
         });
@@ -231,10 +233,14 @@ TEST_P(MusicModeTest, ALoopPlaysOnPastItsEndAndASinglePassEnds) {
 
     source.SetLoop(true);
     source.Play();
-    const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(4 * source.clip()->lengthSeconds()));
-    WaitFor([&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(150); }, 1.0);
-    EXPECT_TRUE(source.IsPlaying()) << "the loop went round";
+    // The mixer counts each pass played to its end: two of them, still sounding, is a loop that
+    // went round (however slowly the device thread runs).
+    const auto rounds = [] {
+        const auto voices = detail::AudioBackend::Get().Sounding();
+        return voices.size() == 1 ? voices[0].rounds : 0u;
+    };
+    ASSERT_TRUE(WaitFor([&] { return rounds() >= 2; }, 10.0)) << "the loop went round";
+    EXPECT_TRUE(source.IsPlaying());
     EXPECT_EQ(SoundingVolumes().size(), 1u);
     source.Stop();
     EXPECT_TRUE(SoundingVolumes().empty());

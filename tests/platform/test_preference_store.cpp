@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -450,6 +452,114 @@ TEST_F(PreferenceStoreTest, ReadOnlyOpeningNeverChangesOrMovesTheFile) {
     EXPECT_EQ(store->GetInt("coins"), 12);
     store.reset();
     EXPECT_EQ(PreferenceStore(File()).GetInt("coins"), 12);
+}
+
+// The files in a folder with their bytes: what must not change while a store is only listed.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(e.path());
+    return out;
+}
+
+// Listing reads what the next start would see, and makes nothing beside the store: neither a
+// log nor its index, whether the writer closed the store, was killed with its last writes in the
+// log, or was killed inside a transaction of the rollback journal (a hot journal).
+TEST_F(PreferenceStoreTest, ReadOnlyOpeningReadsAKilledStoreAndMakesNothingBesideIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        int coins;
+    } cases[] = {
+        {"closed", [](const fs::path& f) { PreferenceStore(f).SetInt("coins", 3); }, 3},
+        {"killed with the log",
+         [](const fs::path& f) { WriteAndGetKilled(f, [](PreferenceStore& s) { s.SetInt("coins", 4); }); }, 4},
+        {"killed inside a rolled-back transaction",
+         [](const fs::path& f) {
+             { PreferenceStore(f).SetInt("coins", 5); }
+             // A writer in the rollback journal's mode with a tiny page cache writes changed
+             // pages into the file before it commits; killed then, it leaves a hot journal.
+             const pid_t child = fork();
+             if (child == 0) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(f.c_str(), &db);
+                 sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; UPDATE prefs SET value=6 WHERE key='coins';",
+                              nullptr, nullptr, nullptr);
+                 for (int i = 0; i < 400; ++i) {
+                     const std::string sql = "INSERT INTO prefs VALUES('filler" + std::to_string(i) + "', 2, '" + std::string(500, 'f') + "')";
+                     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+                 }
+                 raise(SIGKILL);
+             }
+             int status = 0;
+             waitpid(child, &status, 0);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        c.make(File());
+        const auto before = FolderBytes(m_Folder);
+        std::string error;
+        {
+            auto store = PreferenceStore::OpenReadOnly(File(), error);
+            ASSERT_NE(store, nullptr) << error;
+            EXPECT_EQ(store->GetInt("coins"), c.coins);
+            EXPECT_EQ(store->Entries().size(), 1u);
+            EXPECT_EQ(FolderBytes(m_Folder), before) << "nothing made or changed while it is open";
+        }
+        EXPECT_EQ(FolderBytes(m_Folder), before);
+        if (std::string(c.what).find("transaction") != std::string::npos) {
+            EXPECT_TRUE(before.count("prefs.db-journal")) << "the case left no hot journal";
+        }
+    }
+}
+
+// A store file emptied beside the log of its last writes is not taken for a new store: it is
+// moved aside with its log (which may hold the only copy of those writes), and the error says so.
+TEST_F(PreferenceStoreTest, AnEmptiedFileBesideItsLogIsMovedAsideWithIt) {
+    ASSERT_TRUE(WriteAndGetKilled(File(), [](PreferenceStore& store) { store.SetInt("coins", 250); }));
+    const std::string logBytes = ReadBytes(File().string() + "-wal");
+    ASSERT_FALSE(logBytes.empty());
+    WriteBytes(File(), "");
+    {
+        PreferenceStore store(File());
+        EXPECT_EQ(store.GetInt("coins", -1), -1);
+    }
+    const std::vector<fs::path> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), logBytes);
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("empty (0 bytes) beside a write-ahead log"), std::string::npos) << m_Errors[0];
+    EXPECT_NE(m_Errors[0].find(aside[0].filename().string()), std::string::npos) << m_Errors[0];
+}
+
+// The first start on a full disk: the store cannot be made, the game plays on in memory, and no
+// empty file is left for the next start to report as a damaged store.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeLeavesNothingBehind) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // No file may grow past 0 bytes: every write fails as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        log::SetSink({});
+        PreferenceStore store(File());
+        store.SetInt("coins", 1);
+        _exit(store.GetInt("coins") == 1 ? 0 : 3);  // in memory, the value still holds
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const auto& e : fs::directory_iterator(m_Folder)) ADD_FAILURE() << "left behind: " << e.path();
+
+    PreferenceStore store(File());
+    store.SetInt("coins", 2);
+    EXPECT_EQ(store.GetInt("coins"), 2);
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+    EXPECT_TRUE(AsideFiles().empty());
 }
 
 // kill -9 at any moment of a run of writes: every write that had returned (and been reported to

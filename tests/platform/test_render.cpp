@@ -2,6 +2,8 @@
 // animation controller, drawn headless with the software renderer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <png.h>
 
@@ -336,6 +338,11 @@ struct ChangedRegionsOn : testing::TestWithParam<Renderer> {
 // on either renderer.
 TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
     const bool window = GetParam() == Renderer::Window;
+#ifdef LUMEN_SANITIZED_BUILD
+    // The accelerated driver's compiled shaders keep memory that the leak checker cannot place in
+    // any library (so no suppression can name it); the optimised build checks this renderer.
+    if (window) GTEST_SKIP() << "the accelerated driver runs in the optimised build only";
+#endif
     // The tests' environment asks for the software renderer; the window takes its default.
     if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
     bool accelerated = false;
@@ -627,9 +634,11 @@ TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
     EXPECT_FALSE(video.drewLastFrame());
     FindObject("Contact")->SetActive(false);
     EXPECT_EQ(drawn(10), 1) << "something hidden";
-    video.RequestScreenshot(0, (std::filesystem::temp_directory_path() / "lumen-still-shot.png").string());
+    const std::filesystem::path shot =
+        std::filesystem::temp_directory_path() / ("lumen-still-shot-" + std::to_string(::getpid()) + ".png");
+    video.RequestScreenshot(0, shot.string());
     EXPECT_EQ(drawn(1), 1) << "a screenshot is drawn even when nothing changed";
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "lumen-still-shot.png");
+    std::filesystem::remove(shot);
 }
 
 // Shapes far beyond the screen (a wall the size of a continent, a point at 1e30, not a number)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -44,7 +45,7 @@ levels::LevelData Load(const fs::path& file) {
 // What `lumen-drift --headless --level N --shot DEG --trace` reports: "win", "loss" or "", with
 // the game time of that line.
 std::string GameOutcome(int level, float degrees, std::string* at = nullptr, std::optional<double> release = {}) {
-    const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(level) + "-" +
+    const fs::path data = fs::temp_directory_path() / ("lumen-solver-test-" + std::to_string(::getpid()) + "-" + std::to_string(level) + "-" +
                                                        std::to_string(static_cast<int>(degrees * 10)) + "-" +
                                                        std::to_string(static_cast<int>(release.value_or(-1) * 1000)));
     char releaseArg[64] = "";
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelTest, ::testing::ValuesIn(ShippedL
 
 // The output of `lumen-solve ARGS` on one small level written for the test.
 std::string SolveOutput(const std::string& args) {
-    const fs::path file = fs::temp_directory_path() / "lumen-solver-report.json";
+    const fs::path file = fs::temp_directory_path() / ("lumen-solver-report-" + std::to_string(::getpid()) + ".json");
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fputs(R"({"name": "Straight Shot", "table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
@@ -240,6 +241,44 @@ std::string SolveOutput(const std::string& args) {
     while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
     fs::remove(file);
     return out;
+}
+
+// The tools refuse what they cannot use before any work: exit code 2 and one line naming the
+// argument (with the accepted values) or the level file's field.
+TEST(SolverTest, ToolsRefuseBadArgumentsAndLevelsInOneLine) {
+    const fs::path dir = fs::temp_directory_path() / ("lumen-tool-args-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path onPocket = dir / "on_pocket.json";
+    std::ofstream(onPocket) << R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                   "balls": [{"x": 0, "y": 4.7}], "pockets": [{"x": 0, "y": 4.9}]})";
+    const std::string level = (fs::path(LUMEN_ASSETS_DIR) / "levels/level_01.json").string();
+    struct Case {
+        const char* tool;
+        std::string args;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"lumen-solve", level + " --threads 100000", {"--threads", "from 1 to 1024"}},
+        {"lumen-solve", level + " --threads 0", {"--threads", "from 1 to 1024"}},
+        {"lumen-solve", level + " --step nan", {"--step", "0.01 to 90"}},
+        {"lumen-solve", level + " --release -1", {"--release", "0 to 86400"}},
+        {"lumen-solve", level + " --bogus", {"--bogus"}},
+        {"lumen-solve", "", {"no level files given"}},
+        {"lumen-solve", onPocket.string(), {"on_pocket.json: balls[0]: ", "drops in before any shot"}},
+        {"lumen-design", "--out " + dir.string() + " --levels 0", {"--levels", "from 1 to 200"}},
+        {"lumen-design", "--out " + dir.string() + " --threads many", {"--threads", "from 1 to 1024"}},
+        {"lumen-design", "--levels 3", {"--out"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path err = dir / "err.txt";
+        const std::string cmd = std::string(LUMEN_BINARY_DIR) + "/" + c.tool + " " + c.args + " >/dev/null 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        std::ifstream in(err);
+        const std::string errors{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << cmd << ": " << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << cmd << ": " << errors;
+        for (const std::string& m : c.mentions) EXPECT_NE(errors.find(m), std::string::npos) << cmd << ": " << errors;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(SolverTest, JsonAndReportGiveFractionWidestRangeAndWhetherTheTipHolds) {

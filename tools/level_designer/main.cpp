@@ -7,11 +7,11 @@
 // level_02.json... An idea whose first table comes out narrower than its band's median is laid
 // again until it is not.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,6 +22,7 @@
 #include "sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TableGenerator.h"
+#include "tools/command_line.h"
 
 using namespace lumen;
 using levels::TableIdea;
@@ -233,20 +234,16 @@ int main(int argc, char** argv) {
     std::string out;
     int count = 50, threads = 0;
     unsigned long long seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--out") out = next();
-        else if (a == "--levels") count = std::atoi(next().c_str());
-        else if (a == "--threads") threads = std::atoi(next().c_str());
-        else if (a == "--seed") seed = std::strtoull(next().c_str(), nullptr, 10);
-        else {
-            std::fprintf(stderr, "lumen-design: unknown argument: %s\n", a.c_str());
-            return 2;
-        }
-    }
-    if (out.empty() || count < 1 || count > 200) {
-        std::fprintf(stderr, "lumen-design: usage: lumen-design --out DIR [--levels N] [--threads N] [--seed S]\n");
+    CLI::App app("Lays out the shipped levels.", "lumen-design");
+    app.add_option("--out", out, "folder the level files are written to")->required();
+    app.add_option("--levels", count, "how many levels")->check(tools::WholeIn(1, 200, "a count of levels from 1 to 200"));
+    app.add_option("--threads", threads, "worker threads (default: every core)")
+        ->check(tools::WholeIn(1, 1024, "a count of threads from 1 to 1024"));
+    app.add_option("--seed", seed, "generator seed")
+        ->check(tools::WholeIn(0, std::numeric_limits<long long>::max(), "a whole number from 0"));
+    if (const auto exit = tools::Parse(app, argc, argv)) return *exit;
+    if (out.empty()) {
+        std::fprintf(stderr, "lumen-design: --out: an empty folder name\n");
         return 2;
     }
     levels::DefineLayers();

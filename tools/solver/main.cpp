@@ -4,7 +4,6 @@
 // Exit: 0 every level has a winning angle, 1 some level has none, 2 bad arguments or files.
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -15,10 +14,14 @@
 #include "game/levels/LevelBuilder.h"
 #include "sim/aim_tips.h"
 #include "sim/sweep.h"
+#include "tools/command_line.h"
 
 using namespace lumen;
 
 namespace {
+
+// Far more threads than any machine has cores: each takes a thread's stack and a physics world.
+constexpr int kMaxThreads = 1024;
 
 struct Args {
     std::vector<std::string> files;
@@ -30,11 +33,6 @@ struct Args {
     bool adaptive = false;
     std::vector<double> releases;
 };
-
-bool ParseNumber(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "lumen-solve: %s\n", message.c_str());
@@ -73,36 +71,19 @@ std::string Degrees(float a) {
 
 int main(int argc, char** argv) {
     Args args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](double& out) {
-            if (i + 1 >= argc) return false;
-            return ParseNumber(argv[++i], out);
-        };
-        double v = 0;
-        if (a == "--step") {
-            if (!value(v) || v < 0.01 || v > 90) return Fail("bad value for --step (degrees, 0.01 to 90)");
-            args.step = static_cast<float>(v);
-        } else if (a == "--threads") {
-            if (!value(v) || v < 1 || v > 1024 || v != std::floor(v)) return Fail("bad value for --threads (a count from 1)");
-            args.threads = static_cast<int>(v);
-        } else if (a == "--release") {
-            if (!value(v) || v < 0) return Fail("bad value for --release (seconds of game time >= 0)");
-            args.releases.push_back(v);
-        } else if (a == "--json") {
-            args.json = true;
-        } else if (a == "--report") {
-            args.report = true;
-        } else if (a == "--suggest-tips") {
-            args.suggestTips = true;
-        } else if (a == "--adaptive") {
-            args.adaptive = true;
-        } else if (a.rfind("--", 0) == 0) {
-            return Fail("unknown argument: " + a);
-        } else {
-            args.files.push_back(a);
-        }
-    }
+    CLI::App app("Fires one shot per angle on each level and reports which win.", "lumen-solve");
+    app.add_option("LEVEL_FILE", args.files, "level files");
+    app.add_option("--step", args.step, "degrees between shots")->check(tools::NumberIn(0.01, 90, "degrees, 0.01 to 90"));
+    app.add_option("--threads", args.threads, "worker threads (default: every core)")
+        ->check(tools::WholeIn(1, kMaxThreads, "a count of threads from 1 to " + std::to_string(kMaxThreads)));
+    app.add_option("--release", args.releases, "release time in seconds of game time (repeatable)")
+        ->check(tools::NumberIn(0, 86400, "seconds of game time, 0 to 86400"))
+        ->allow_extra_args(false);
+    app.add_flag("--json", args.json, "per level results as JSON");
+    app.add_flag("--report", args.report, "a table for designers");
+    app.add_flag("--suggest-tips", args.suggestTips, "suggest a tip that wins 0.2 degrees either side");
+    app.add_flag("--adaptive", args.adaptive, "a coarse pass refined where neighbours differ");
+    if (const auto exit = tools::Parse(app, argc, argv)) return *exit;
     if (args.files.empty()) return Fail("no level files given (usage: lumen-solve LEVEL_FILE... [--step DEG] [--threads N] [--json] [--report] [--adaptive])");
 
     std::vector<levels::LevelData> loaded;

@@ -1,0 +1,108 @@
+// The browser build's figures, each beside its reference measured in the same run:
+//   node bench/web_side_by_side.js [RUNS]   (after scripts/web.sh --build-only and the desktop build)
+// 1. bytes transferred (gzip -9 of every file the page fetches to start) against the bare SDL
+//    page built with the same toolchain (build-web/site/bare/);
+// 2. navigation to the first drawn frame in headless chromium (median of RUNS fresh profiles,
+//    the two pages taking turns): the game's first frame against the bare page's one cleared frame;
+// 3. a rolling table's frame: the page's mean frame on its own thread while level 1's tip shot
+//    rolls (?level=0&shot=35), against the desktop build's BM_DrawTableFrameSoftware.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { spawn, execFileSync } = require('child_process');
+const puppeteer = require(path.join(__dirname, '../tests/web/node_modules/puppeteer-core'));
+
+const root = path.resolve(__dirname, '..');
+const site = path.join(root, 'build-web/site');
+const runs = Number(process.argv[2] || 5);
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function gzipBytes(dir, files) {
+  let total = 0;
+  for (const f of files) total += zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length;
+  return total;
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'scripts/web_server.py'), '--root', site, '--port', '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error('server ended: ' + code)));
+  });
+}
+
+async function withPage(fn) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-bench-'));
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile, args });
+  try {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                         userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    return await fn(page);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const game = ['index.html', 'lumen.js', 'lumen-drift.js', 'lumen-drift.worker.js', 'lumen-drift.wasm', 'lumen-drift.data'];
+  const bare = ['index.html', 'lumen-bare-sdl.js', 'lumen-bare-sdl.worker.js', 'lumen-bare-sdl.wasm'];
+  const gameBytes = gzipBytes(site, game), bareBytes = gzipBytes(path.join(site, 'bare'), bare);
+
+  const { server, url } = await startServer();
+  const gameFirst = [], bareFirst = [];
+  try {
+    for (let i = 0; i < runs; ++i) {
+      gameFirst.push(await withPage(async (page) => {
+        await page.goto(url, { waitUntil: 'load' });
+        await page.waitForFunction(() => window.lumen && window.lumen.ready, { timeout: 90000 });
+        return page.evaluate(() => window.lumen.firstFrameAt);
+      }));
+      bareFirst.push(await withPage(async (page) => {
+        await page.goto(url + 'bare/', { waitUntil: 'load' });
+        await page.waitForFunction(() => window.bareDone !== undefined, { timeout: 90000 });
+        return page.evaluate(() => window.bareDone);
+      }));
+    }
+    // A rolling table: level 1, the tip's shot fired as soon as the table allows.
+    var rolling = await withPage(async (page) => {
+      await page.goto(url + '?level=0&shot=35', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.lumen && window.lumen.ready, { timeout: 90000 });
+      await page.waitForFunction(() => Module.gameTime() > 0.3, { timeout: 30000 });
+      await page.evaluate(() => Module._lumen_web_frame_ms());
+      await sleep(1500);  // the balls roll for about four seconds
+      return page.evaluate(() => Module._lumen_web_frame_ms());
+    });
+  } finally {
+    server.kill();
+  }
+  let native = NaN;
+  try {
+    const out = execFileSync(path.join(root, 'build/lumen_bench'),
+                             ['--benchmark_filter=^BM_DrawTableFrameSoftware$', '--benchmark_format=json'],
+                             { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software' } });
+    const b = JSON.parse(out).benchmarks[0];
+    native = b.cpu_time * ({ ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit] || 1);
+  } catch (e) {
+    console.error('native reference failed: ' + e.message);
+  }
+  const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+  const g = median(gameFirst), b = median(bareFirst);
+  console.log('| Figure | Game | Reference beside it | Ratio |');
+  console.log('|---|---|---|---|');
+  console.log(`| bytes to start (gzip -9) | ${mb(gameBytes)} | bare SDL page: ${mb(bareBytes)} | ${(gameBytes / bareBytes).toFixed(1)} |`);
+  console.log(`| navigation to first drawn frame (median of ${runs}) | ${(g / 1000).toFixed(3)} s | bare SDL page, one cleared frame: ${(b / 1000).toFixed(3)} s | ${(g / b).toFixed(2)} |`);
+  console.log(`| rolling table frame, page's thread | ${rolling.toFixed(2)} ms | desktop BM_DrawTableFrameSoftware: ${native.toFixed(2)} ms | ${(rolling / native).toFixed(2)} |`);
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
