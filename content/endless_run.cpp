@@ -84,12 +84,13 @@ EndlessState& State() {
     return engine.AddSystem<EndlessState>();
 }
 
-/// Moves the run on to the next table once this one is won.
+/// Moves the run on to the next table once this one is won; back to it when the player chooses
+/// to play the won table again. On the day's table, keeps the day's best instead.
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
         if (m_Counted) return;
-        const LevelManager* lm = LevelManager::Instance();
+        LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
         m_Counted = true;
         EndlessState& s = State();
@@ -105,6 +106,11 @@ protected:
         }
         ++State().table;
         log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
+        lm->onReplayWon = [] {
+            EndlessState& st = State();
+            if (st.table > 0) --st.table;
+            log::Info("Endless run: table ", st.table + 1, " again, seed ", st.seed);
+        };
     }
 
 private:

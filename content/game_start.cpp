@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/endless_run.h"
+#include "content/game_assets.h"
 #include "content/level_scenes.h"
 #include "game/shot/ShotCommand.h"
 #include "content/main_scene.h"
@@ -16,6 +17,8 @@ bool StartGame(const GameStart& start) {
     RegisterLevelScenes();
     RegisterMainScene();
     RegisterEndlessScene(start.seed);
+    // A level played on its own goes back to the menus from its pause menu.
+    Assets().settings->MainScene = kMainScenePath;
     SceneHandle first;
     if (start.level && *start.level == -1) {
         // The endless run on its own.

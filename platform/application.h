@@ -14,7 +14,10 @@ std::string DataDir();
 bool IsHeadless();
 
 /// Opens an address with the platform (SDL_OpenURL on desktop; logged only when headless).
-void OpenURL(const std::string& url);
+/// False when it was not opened: headless, an address a desktop has no handler for (an app
+/// store's own scheme such as market:), or the platform refused it. A desktop's opener starts
+/// in the background and cannot say whether it then failed, so true is the best it knows.
+bool OpenURL(const std::string& url);
 /// Asks the frame loop to end after this frame; components get OnApplicationQuit first.
 void Quit();
 bool QuitRequested();

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -293,6 +294,11 @@ inline constexpr float kBallRestitutionThreshold = 0.05f;
 /// unless includeTriggers. Equal distances go to the earlier-created collider.
 RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
                         uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false);
+/// Where within one step a circle of `radius` moving from `from` to `to` meets a resting circle
+/// at `other`, as the physics' continuous collision decides it for fast balls: the fraction of
+/// the step (0 to 1) at which it stops the moving one a little short of touching, or empty when
+/// that step passes without such an impact.
+std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius);
 /// The first collider a ray meets (a collider containing origin is not reported).
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance,
                      uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false);
@@ -336,6 +342,10 @@ public:
     void SetGravity(Vec2 gravity);
     /// Number of steps taken so far.
     long stepCount() const;
+    /// A paused world takes no steps: bodies keep their poses and velocities, nothing touches
+    /// or triggers, until it is resumed. The table freezes so while play is paused.
+    void SetPaused(bool paused);
+    bool paused() const;
 
     struct Impl;
     Impl& impl() const { return *m_Impl; }

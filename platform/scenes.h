@@ -47,6 +47,9 @@ bool SetActiveScene(SceneHandle scene);
 /// Unloads the active scene and loads its path again (asynchronously); the new scene becomes the
 /// active one once it has loaded.
 std::shared_ptr<AsyncOperation> ReloadActiveScene();
+/// Unloads the active scene and loads `path` in its place (asynchronously); the new scene becomes
+/// the active one once it has loaded.
+std::shared_ptr<AsyncOperation> ReplaceActiveScene(std::string_view path);
 int LoadedSceneCount();
 
 }  // namespace lumen::scenes

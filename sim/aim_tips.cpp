@@ -1,9 +1,11 @@
 #include "sim/aim_tips.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
 #include "game/aim/ShootReference.h"
+#include "sim/shot_simulation.h"
 
 namespace lumen::solver {
 
@@ -82,15 +84,26 @@ bool TipHolds(const SweepResult& r, const AimTip& tip) {
     return false;
 }
 
-std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepResult& r) {
+bool TipHasSlack(const levels::LevelData& level, const SweepResult& r, const AimTip& tip, double slack) {
+    if (!tip.phase || slack <= 0) return true;
+    const size_t row = static_cast<size_t>(*tip.phase);
+    if (row >= r.releases.size() || r.releases[row] < 0) return false;
+    for (double d : {-slack, -slack / 2, slack / 2, slack}) {
+        const double at = r.releases[row] + d;
+        if (at < 0 || SimulateShot(level, tip.angle, at).outcome != Outcome::Win) return false;
+    }
+    return true;
+}
+
+std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepResult& r, double slack) {
     const bool moves = r.outcomes.size() > 1 && FirstMover(level).has_value();
-    std::optional<AimTip> best;
-    int bestRun = 0;
+    // Every stretch's centre that holds, the longest first.
+    std::vector<std::pair<int, AimTip>> candidates;
     for (size_t row = 0; row < r.outcomes.size(); ++row) {
         if (moves && row % 2 != 0) continue;  // a moment a player can see: the middle or an end
         const auto& outcomes = r.outcomes[row];
         const size_t n = outcomes.size();
-        // Longest stretch of wins in this row (joined across 0 degrees).
+        // Stretches of wins in this row (joined across 0 degrees).
         for (size_t i = 0; i < n; ++i) {
             if (outcomes[i] != Outcome::Win || outcomes[(i + n - 1) % n] == Outcome::Win) continue;
             size_t len = 0;
@@ -98,13 +111,13 @@ std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepR
             const float centre = std::fmod((static_cast<float>(i) + static_cast<float>(len - 1) * 0.5f) * r.step, 360.0f);
             AimTip tip{std::round(centre * 10.0f) / 10.0f, moves ? std::optional<int>(static_cast<int>(row)) : std::nullopt};
             if (tip.angle >= 360.0f) tip.angle -= 360.0f;
-            if (static_cast<int>(len) > bestRun && TipHolds(r, tip)) {
-                best = tip;
-                bestRun = static_cast<int>(len);
-            }
+            if (TipHolds(r, tip)) candidates.emplace_back(static_cast<int>(len), tip);
         }
     }
-    return best;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [len, tip] : candidates)
+        if (!moves || TipHasSlack(level, r, tip, slack)) return tip;
+    return std::nullopt;
 }
 
 float WidestRange(const SweepResult& r) {

@@ -25,8 +25,13 @@ std::optional<AimTip> ParseAimTip(const levels::LevelData& level, const std::vec
 /// the tip names no moment)?
 bool TipHolds(const SweepResult& result, const AimTip& tip);
 /// The best tip the sweep supports: the widest stretch that holds 0.2 degrees either side, on
-/// a release row a player can hit by eye when the table moves.
-std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepResult& result);
+/// a release row a player can hit by eye when the table moves. With `slack` seconds on such a
+/// table the tip's angle must also win when let go that much (and half that much) before and
+/// after the moment it names, so that the moment lies well inside the winning window.
+std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepResult& result, double slack = 0);
+/// Does the tip's angle win when let go `slack` seconds (and half of it) either side of the
+/// moment it names? True for a tip that names none.
+bool TipHasSlack(const levels::LevelData& level, const SweepResult& result, const AimTip& tip, double slack);
 
 /// Width of the widest winning range, degrees (0 when there is none).
 float WidestRange(const SweepResult& result);

@@ -12,8 +12,7 @@ namespace {
 // is reported instead of vanishing with the button's routines.
 Routine DelayedExecute(Ref<HyperCasualButton> button, std::string name, float delay,
                        std::function<void(HyperCasualButton&)> run) {
-    // 0.2f is a hair above 0.2 s, which at a fixed 1/60 s frame would cost a whole extra frame.
-    co_await WaitSeconds{delay * (1.0f - 1e-6f)};
+    co_await WaitSeconds{delay};
     if (HyperCasualButton* b = button.get()) {
         run(*b);
     } else {

@@ -80,6 +80,8 @@ public:
     /// The rest anchored position (z = 0), captured when the button is enabled and again at
     /// each press.
     Vec3 CurrentPosition() const { return m_CurrentPosition; }
+    /// The element that moves when pressed (null when the button has none).
+    RectTransform* Rect() const { return m_Rect.get(); }
 
 protected:
     /// Subscribes OnClick and the pointer notifications, turns the toolkit's own press look off,

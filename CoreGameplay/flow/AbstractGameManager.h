@@ -29,6 +29,8 @@ public:
     virtual void OnLevelComplete() = 0;
     /// A decided loss: raises m_GameOverEvent after the manager's delay.
     virtual void OnGameOver() = 0;
+    /// Whether a loss costs a heart.
+    virtual bool UsesHearts() const { return false; }
 
 protected:
     /// Stores the local time of quitting, for the offline refill of hearts.

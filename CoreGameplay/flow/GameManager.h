@@ -22,6 +22,7 @@ public:
     void Reset() override;
     void OnLevelComplete() override;
     void OnGameOver() override;
+    bool UsesHearts() const override { return useHearts; }
     void RaiseLevelCompleteEvent();
     void RaiseGameOverEvent();
 

@@ -19,6 +19,8 @@ struct GameSettings {
     std::vector<std::shared_ptr<SceneRef>> GameLevels;
     /// The scene of the endless run (level -1); without one the run plays the first level's.
     std::shared_ptr<SceneRef> EndlessLevel;
+    /// The scene of the game's menus: where a level played on its own goes back to.
+    std::string MainScene;
     /// Shown by the settings menu.
     std::string GameVersion = "v1.0";
 };

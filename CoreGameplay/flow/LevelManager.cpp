@@ -1,5 +1,6 @@
 #include "CoreGameplay/flow/LevelManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CoreGameplay/feedback/CameraManager.h"
@@ -18,6 +19,7 @@
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/scenes.h"
+#include "platform/time.h"
 
 namespace lumen {
 
@@ -87,6 +89,9 @@ void LevelManager::Start() {
     levelComplete = false;
     levelFailed = false;
     failReason = LossReason::None;
+    // An advertisement still up from the last try covers this one's start too.
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetPaused(false);
+    if (const UIManager* ui = UIManager::Instance(); ui && ui->AdOnScreen()) Hold(TableHold::Overlay, true);
     if (Inventory* inv = Inventory::Instance()) {
         inv->SetBallCount(0);
         inv->SetShotsCount(0);
@@ -100,7 +105,7 @@ void LevelManager::Start() {
 }
 
 void LevelManager::OnLevelComplete() {
-    if (levelComplete || levelFailed) return;
+    if (levelComplete || levelFailed || m_Forfeited) return;
     Inventory* inv = Inventory::Instance();
     if (!inv) {
         log::Error("No Inventory Found");
@@ -131,7 +136,7 @@ void LevelManager::OnLevelComplete() {
 }
 
 void LevelManager::OnLevelFailed(LossReason reason) {
-    if (levelComplete || levelFailed) return;
+    if (levelComplete || levelFailed || m_Forfeited) return;
     levelFailed = true;
     failReason = reason;
     log::Trace("loss level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
@@ -148,6 +153,64 @@ void LevelManager::OnLevelFailed(LossReason reason) {
     if (SaveManager::UnlockedLevel() > 7)
         if (AdsManager* ads = AdsManager::Instance()) ads->LoadInterstialAds();
     analytics::Progression(analytics::ProgressionStatus::Fail, std::to_string(SaveManager::CurrentLevel()) + " - Failed");
+}
+
+void LevelManager::Hold(TableHold reason, bool on) {
+    const uint32_t before = m_Holds;
+    const auto bit = static_cast<uint32_t>(reason);
+    m_Holds = on ? (m_Holds | bit) : (m_Holds & ~bit);
+    if ((before != 0) == (m_Holds != 0)) return;
+    const double now = Time::GameTime();
+    if (m_Holds != 0) {
+        m_HeldSince = now;
+    } else {
+        const double held = now - m_HeldSince;
+        m_HeldTotal += held;
+        // The star clock counts play only: it starts again as late as the table was held since
+        // play was shown.
+        if (Inventory* inv = Inventory::Instance(); inv && m_PlayShown)
+            inv->SetLevelStartTime(inv->LevelStartTime() + static_cast<float>(now - std::max(m_HeldSince, m_PlayShownAt)));
+    }
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetPaused(m_Holds != 0);
+}
+
+double LevelManager::HeldSeconds() const {
+    return m_HeldTotal + (m_Holds != 0 ? Time::GameTime() - m_HeldSince : 0.0);
+}
+
+float LevelManager::TableTime() {
+    const LevelManager* level = Instance();
+    if (!level || (level->m_HeldTotal == 0 && level->m_Holds == 0)) return Time::GameTime();
+    return static_cast<float>(Time::GameTime() - level->HeldSeconds());
+}
+
+void LevelManager::OnPlayShown() {
+    if (m_PlayShown) return;
+    m_PlayShown = true;
+    m_PlayShownAt = Time::GameTime();
+    if (Inventory* inv = Inventory::Instance()) inv->SetLevelStartTime(Time::GameTime());
+}
+
+bool LevelManager::ForfeitShot() {
+    if (!ShotAtStake() || m_Forfeited) return false;
+    m_Forfeited = true;
+    SaveManager::SetLevelWinStreak(0);
+    log::Trace("forfeit level ", levelIndex >= 0 ? levelIndex : SaveManager::CurrentLevel());
+    // A level played on its own takes no heart for a loss, so none for this either.
+    if (customPlay) return false;
+    const AbstractGameManager* gm = RequireGameManager(m_GameManager);
+    if (!gm || !gm->UsesHearts()) return false;
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return false;
+    ui->SetHeartsCount(ui->HeartsCount() - 1);
+    return true;
+}
+
+void LevelManager::OnDestroy() {
+    // The world outlives the level: a table that goes while held must not leave it paused.
+    if (m_Holds != 0)
+        if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetPaused(false);
+    m_Holds = 0;
 }
 
 void LevelManager::CheckLevelStatus() {

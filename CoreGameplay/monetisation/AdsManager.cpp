@@ -173,6 +173,10 @@ void AdsManager::ShowAdPage() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowAdPage(true);
 }
 
+void AdsManager::CoverGame(bool covered) {
+    if (UIManager* ui = UIManager::Instance()) ui->SetAdOnScreen(covered);
+}
+
 void AdsManager::HideAdPage() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowAdPage(false);
 }
@@ -203,9 +207,13 @@ void AdsManager::ImpressionDataReadyEvent(const ads::ImpressionData& data) {
     AdLog("I got ImpressionDataReadyEvent ", data.allData);
 }
 
-void AdsManager::RewardedVideoOnAdOpenedEvent(const ads::AdInfo& info) { AdLog("I got RewardedVideoOnAdOpenedEvent ", info.ToString()); }
+void AdsManager::RewardedVideoOnAdOpenedEvent(const ads::AdInfo& info) {
+    AdLog("I got RewardedVideoOnAdOpenedEvent ", info.ToString());
+    CoverGame(true);
+}
 void AdsManager::RewardedVideoOnAdClosedEvent(const ads::AdInfo& info) {
     AdLog("I got RewardedVideoOnAdClosedEvent ", info.ToString());
+    CoverGame(false);
     // The SDK reports the reward before the close: a video closed without one earned nothing.
     m_OnReward = nullptr;
 }
@@ -214,6 +222,7 @@ void AdsManager::RewardedVideoOnAdUnavailable() { AdLog("I got RewardedVideoOnAd
 
 void AdsManager::RewardedVideoOnAdShowFailedEvent(const ads::AdError& error, const ads::AdInfo& info) {
     AdLog("I got RewardedVideoOnAdShowFailedEvent ", error.ToString(), " ", info.ToString());
+    CoverGame(false);
     m_OnReward = nullptr;  // that video never played: nothing to reward
 }
 
@@ -246,6 +255,7 @@ void AdsManager::InterstitialOnAdLoadFailed(const ads::AdError& error) {
 void AdsManager::InterstitialOnAdOpenedEvent(const ads::AdInfo& info) {
     AdLog("I got InterstitialOnAdOpenedEvent ", info.ToString());
     HideAdPage();
+    CoverGame(true);
 }
 
 void AdsManager::InterstitialOnAdClickedEvent(const ads::AdInfo& info) {
@@ -261,11 +271,13 @@ void AdsManager::InterstitialOnAdShowSucceededEvent(const ads::AdInfo& info) {
 void AdsManager::InterstitialOnAdShowFailedEvent(const ads::AdError& error, const ads::AdInfo& info) {
     AdLog("I got InterstitialOnAdShowFailedEvent ", error.ToString(), " ", info.ToString());
     HideAdPage();
+    CoverGame(false);
 }
 
 void AdsManager::InterstitialOnAdClosedEvent(const ads::AdInfo& info) {
     AdLog("I got InterstitialOnAdClosedEvent ", info.ToString());
     HideAdPage();
+    CoverGame(false);
 }
 
 void AdsManager::BannerOnAdLoadedEvent(const ads::AdInfo& info) { AdLog("I got BannerOnAdLoadedEvent ", info.ToString()); }

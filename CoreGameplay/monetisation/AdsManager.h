@@ -72,6 +72,8 @@ private:
     /// The UI manager's ad page, shown from the interstitial's show request until the SDK reports
     /// it open (or failed, clicked, closed).
     void ShowAdPage();
+    /// A full-screen advertisement opened or went: the game under it waits.
+    static void CoverGame(bool covered);
     void HideAdPage();
     /// False (with the event logged as ignored) when the SDK failed to start.
     bool Applies(const char* event) const;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CoreGameplay/monetisation/AdsManager.h"
 #include "CoreGameplay/monetisation/ConfigAsset.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "platform/analytics.h"
@@ -91,6 +92,13 @@ void IAPManager::CatalogStep(const std::string& assetName, const std::string& te
 }
 
 void IAPManager::HandleNoAdsPurchase(std::function<void()> onPurchaseCompleted) {
+    // Owned once, owned for good: nothing is bought twice.
+    if (SaveManager::NoAds()) {
+        log::Info("No-ads is already owned; no second purchase");
+        dialog::ShowOneButton("Already Yours", "Ads are already off. Thank you!", "Ok");
+        if (onPurchaseCompleted) onPurchaseCompleted();
+        return;
+    }
     dialog::ShowOneButton("Processing", "", "Cancel");
     const store::Product* product = GetProduct(noAdsProductId);
     OnPurchaseCompleted = std::move(onPurchaseCompleted);
@@ -146,8 +154,10 @@ store::PurchaseProcessingResult IAPManager::ProcessPurchase(const store::Purchas
         return store::PurchaseProcessingResult::Complete;
     }
     log::Info("Successfully purchased ", id);
+    const bool noAds = id == noAdsProductId;
+    if (noAds) GrantNoAds();
     EndPurchase();
-    SaveManager::SetNoAds(true);
+    if (noAds) dialog::ShowOneButton("Thank You!", "Ads are off for good.", "Ok");
     analytics::Business(product.metadata.isoCurrencyCode, WholeAmount(product.metadata.localizedPrice),
                         store::ProductDefinition::kTypeName, id, product.metadata.localizedTitle);
     return store::PurchaseProcessingResult::Complete;
@@ -193,6 +203,19 @@ void IAPManager::OnInitialized(store::StoreController& controller, store::Extens
     StoreController = &controller;
     ExtensionProvider = &extensions;
     log::Info("IAP initialized with ", controller.products().size(), " products");
+    // The store reports what the player owns from the start: a no-ads bought before (on this
+    // device or another) is in force without a restore.
+    for (const store::Product& p : controller.products())
+        if (p.definition.id == noAdsProductId && p.hasReceipt && !SaveManager::NoAds()) {
+            log::Info("The store reports NoAds as owned: transaction ", p.transactionID);
+            GrantNoAds();
+        }
+}
+
+void IAPManager::GrantNoAds() {
+    SaveManager::SetNoAds(true);
+    // Ads stop now, not only from the next start.
+    if (AdsManager* ads = AdsManager::Instance()) ads->DissableAds = true;
 }
 
 void IAPManager::RestorePurchase() {
@@ -224,7 +247,7 @@ void IAPManager::OnRestorePurchase(bool success, const std::string& error) {
             if (p.definition.id != noAdsProductId) continue;
             if (p.hasReceipt) {
                 log::Info("receipt for NoAds: transaction ", p.transactionID);
-                SaveManager::SetNoAds(true);
+                GrantNoAds();
                 restored = true;
             } else {
                 log::Info("No receipt for NoAds: ", p.definition.id);

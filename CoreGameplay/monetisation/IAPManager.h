@@ -64,6 +64,8 @@ private:
     void EndPurchase();
     /// A purchase that could not start: tells the player and ends it.
     void RefusePurchase(const std::string& why);
+    /// No-ads is the player's: stored, and the ads stop at once.
+    void GrantNoAds();
 
     bool m_InitFailed = false;
     bool m_Purchasing = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
@@ -41,6 +42,12 @@ int Inventory::GetScore(bool& isNewHighScore) const {
     return m_Score;
 }
 
+int Inventory::StarLevel() {
+    // A level played on its own keeps its stars under its own number, not the stored current one.
+    const LevelManager* played = LevelManager::Instance();
+    return played && played->CustomPlay() && played->levelIndex >= 0 ? played->levelIndex : SaveManager::CurrentLevel();
+}
+
 bool Inventory::CountStars(float startTime) {
     const float elapsed = Time::GameTime() - startTime;
     if (m_StartIntervals.size() == 3) {
@@ -49,7 +56,7 @@ bool Inventory::CountStars(float startTime) {
             --m_LevelStarsCount;
         }
     }
-    const int level = SaveManager::CurrentLevel();
+    const int level = StarLevel();
     const int best = SaveManager::LoadStarCount(level);
     SaveManager::SetStars(SaveManager::Stars() + std::max(m_LevelStarsCount - best, 0));
     if (SaveManager::Instance()) SaveManager::SaveStarCount(level, std::max(m_LevelStarsCount, best));

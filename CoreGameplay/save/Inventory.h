@@ -41,6 +41,9 @@ public:
     /// Lowers the star count by the thresholds met since startTime, adds any improvement on the
     /// level's best to the stored total and stores the best. Returns true.
     bool CountStars(float startTime);
+    /// The level whose stars this try earns: the stored current level, or the level's own number
+    /// when it is played on its own.
+    static int StarLevel();
     /// Counts the stars of a won level once (LevelStartTime as start) and marks the count final;
     /// the level manager calls it when the win is decided.
     void CompleteStarCount();

@@ -8,6 +8,7 @@
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/ui/EaseObjectScript.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/scenes.h"
 
 namespace lumen {
 
@@ -17,6 +18,7 @@ std::string GameOverScreen::ReasonLine(LossReason reason) {
         case LossReason::CueBallPocketed: return "The white ball dropped into a pocket.";
         case LossReason::SupportingBallPocketed: return "A violet ball dropped into a pocket.";
         case LossReason::BallOffTable: return "A golden ball flew off the table.";
+        case LossReason::Restarted: return "Restarted while the balls rolled: the shot counts.";
         case LossReason::None: break;
     }
     return {};
@@ -38,6 +40,8 @@ void GameOverScreen::OnEnable() {
     m_Leaving = false;
     AddClickListener(m_PlayAgainButton.get(), this, &GameOverScreen::OnPlayAgainButtonClick);
     AddClickListener(m_ExitButton.get(), this, &GameOverScreen::OnExitButtonClick);
+    for (const Ref<Button>& area : m_RetryAreas)
+        if (Button* b = area.get()) b->onClick.AddListener(this, &GameOverScreen::OnRetryTap);
     if (TextLabel* reason = m_ReasonText.get()) {
         const LevelManager* level = LevelManager::Instance();
         reason->SetText(ReasonLine(level ? level->FailReason() : LossReason::None));
@@ -60,20 +64,56 @@ void GameOverScreen::OnEnable() {
     }
     const UIManager* ui = UIManager::Instance();
     const int n = ui ? ui->HeartsCount() : 0;
-    SetButtonStatus(m_PlayAgainButton.get(), n > 0);
+    m_PlayAgainEnabled = n > 0;
+    SetButtonStatus(m_PlayAgainButton.get(), m_PlayAgainEnabled);
     if (Image* lost = m_LostHeart.get()) SetObjectStatus(lost->gameObject(), false);
-    if (m_AnimateHeartCount) {
+    LevelManager* level = LevelManager::Instance();
+    const bool again = level && m_ShownFor.get() == level;
+    m_ShownFor = Ref<LevelManager>(level);
+    if (m_AnimateHeartCount && !again) {
         SetHeartCount(n + 1);
         StartRoutine(_TakeHeart(n));
     } else {
         SetHeartCount(n);
     }
-    StartRoutine(_Resume());
+    if (!again) StartRoutine(_Resume());
+    if (m_RetryPending) {
+        m_RetryPending = false;
+        StartRoutine(_RetrySoon());
+    }
+}
+
+void GameOverScreen::Update() {
+    const UIManager* ui = UIManager::Instance();
+    const bool enabled = ui && ui->HeartsCount() > 0;
+    if (enabled == m_PlayAgainEnabled) return;
+    m_PlayAgainEnabled = enabled;
+    SetButtonStatus(m_PlayAgainButton.get(), enabled);
 }
 
 void GameOverScreen::OnDisable() {
     RemoveClickListener(m_PlayAgainButton.get(), this, &GameOverScreen::OnPlayAgainButtonClick);
     RemoveClickListener(m_ExitButton.get(), this, &GameOverScreen::OnExitButtonClick);
+    for (const Ref<Button>& area : m_RetryAreas)
+        if (Button* b = area.get()) b->onClick.RemoveListener(this, &GameOverScreen::OnRetryTap);
+}
+
+void GameOverScreen::RetryWhenShown() {
+    if (gameObject().activeInHierarchy()) OnRetryTap();
+    else m_RetryPending = true;
+}
+
+void GameOverScreen::OnRetryTap() {
+    // As the play-again button: not without a heart left (a level played on its own takes none).
+    const LevelManager* level = LevelManager::Instance();
+    const UIManager* ui = UIManager::Instance();
+    if ((level && level->CustomPlay()) || (ui && ui->HeartsCount() > 0)) OnPlayAgainButtonClick();
+}
+
+Routine GameOverScreen::_RetrySoon() {
+    // The state that shows the card listens for its events from the next frame on.
+    co_await WaitSeconds{0.05f};
+    OnRetryTap();
 }
 
 void GameOverScreen::SetHeartCount(int count) {
@@ -103,6 +143,14 @@ Routine GameOverScreen::_Resume() {
 
 void GameOverScreen::OnPlayAgainButtonClick() {
     if (m_Leaving) return;
+    // A level played on its own has no flow to play it again: the table is laid again now.
+    if (const LevelManager* level = LevelManager::Instance(); level && level->CustomPlay()) {
+        m_Leaving = true;
+        scenes::ReloadActiveScene();
+        return;
+    }
+    // Without a heart the level does not start again: the hearts window says when one comes.
+    if (UIManager* ui = UIManager::Instance(); ui && !ui->HasLives()) return;
     m_Leaving = true;
     if (UIManager* ui = UIManager::Instance())
         if (LoadingScreen* loading = ui->GetView<LoadingScreen>()) loading->SetSkipDelay(true);

@@ -11,6 +11,7 @@
 #include "CoreGameplay/screens/PauseMenu.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/scenes.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -31,6 +32,10 @@ std::string Fixed2(float value) {
     return out;
 }
 
+void HoldTable(TableHold reason) {
+    if (LevelManager* level = LevelManager::Instance()) level->Hold(reason, true);
+}
+
 }  // namespace
 
 void Hud::OnEnable() {
@@ -48,7 +53,14 @@ void Hud::OnEnable() {
     // stay revealed: they were paid for.
     if (const LevelManager* tipsLevel = m_TipsLevel.get(); tipsLevel && tipsLevel == LevelManager::Instance())
         ShowTips(m_TipsTotal, m_Tips);
+    // Back over the table: it goes on where it stopped, and the first time the star clock starts.
+    if (LevelManager* level = LevelManager::Instance()) {
+        level->Hold(TableHold::Pause, false);
+        level->Hold(TableHold::Covered, false);
+        level->OnPlayShown();
+    }
 }
+
 
 void Hud::OnDisable() {
     RemoveClickListener(m_BackButton.get(), this, &Hud::OnBackButtonClicked);
@@ -150,23 +162,44 @@ void Hud::UpdateRefreshRate(float dt) {
 }
 
 void Hud::Pause(bool forward, bool restart) {
+    LevelManager* level = LevelManager::Instance();
     // Once the table has decided, its result screen is on its way: pausing now would throw the
     // result away (the pause state does not wait for it).
-    if (const LevelManager* level = LevelManager::Instance(); level && (level->LevelComplete() || level->LevelFailed())) {
+    if (level && (level->LevelComplete() || level->LevelFailed())) {
         log::Info("Hud: the level is decided, its result screen follows; no pause");
         return;
     }
-    if (UIManager* ui = UIManager::Instance())
-        if (PauseMenu* pause = ui->GetView<PauseMenu>()) {
-            pause->Forward = forward;
-            if (forward) pause->Restart = restart;
-        }
+    // A restart while the shot rolls is no way out of a bad shot: the try is lost as it stands.
+    if (forward && restart && level && level->ShotAtStake() && !level->CustomPlay()) {
+        level->OnLevelFailed(LossReason::Restarted);
+        return;
+    }
+    // The table stands still from the tap on, also while the pause menu comes in.
+    if (level) level->Hold(TableHold::Pause, true);
+    UIManager* ui = UIManager::Instance();
+    PauseMenu* pause = ui ? ui->GetView<PauseMenu>() : nullptr;
+    if (pause) {
+        pause->Forward = forward;
+        if (forward) pause->Restart = restart;
+    }
+    // A level played on its own has no game flow to answer the pause event: the menu is shown
+    // here and carries out its buttons itself.
+    if (level && level->CustomPlay() && ui && pause) {
+        float delay = 0;
+        ui->Showk(pause, delay, true);
+    }
     if (m_PauseEvent) m_PauseEvent->Raise();
 }
 
 void Hud::OnPauseButtonClick() { Pause(false, false); }
 
 void Hud::OnRestartButtonClicked() {
+    // A level played on its own has no flow to restart it: the table is laid again now, rolling
+    // balls and all.
+    if (const LevelManager* level = LevelManager::Instance(); level && level->CustomPlay()) {
+        scenes::ReloadActiveScene();
+        return;
+    }
     SetSkipDelay(true);
     Pause(true, true);
 }
@@ -176,9 +209,13 @@ void Hud::OnBackButtonClicked() {
     Pause(true, false);
 }
 
-void Hud::OnSettingsButtonClick() { SettingsMenu::Open(); }
+void Hud::OnSettingsButtonClick() {
+    HoldTable(TableHold::Covered);
+    SettingsMenu::Open();
+}
 
 void Hud::OnInstructionButtonClicked() {
+    HoldTable(TableHold::Covered);
     float delay = 0;
     if (UIManager* ui = UIManager::Instance()) ui->Show<InstructionsWindow>(delay, true);
 }

@@ -11,7 +11,9 @@
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/ui/EaseObjectScript.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace lumen {
 
@@ -58,6 +60,8 @@ void LevelCompleteScreen::Awake() {
 
 void LevelCompleteScreen::OnEnable() {
     m_Leaving = false;
+    m_StarsLit = false;
+    m_Hurry = false;
     AddClickListener(m_NextButton.get(), this, &LevelCompleteScreen::OnNextButtonClicked);
     AddClickListener(m_RestartButton.get(), this, &LevelCompleteScreen::OnRestartButtonClicked);
     AddClickListener(m_BackButton.get(), this, &LevelCompleteScreen::OnExit);
@@ -77,7 +81,10 @@ void LevelCompleteScreen::OnEnable() {
     if (Image* check = m_Chekmark.get()) check->SetColor(m_CheckmarkInitColor);
     // The badge grew last time: it starts from its authored size again.
     if (SceneObject* badge = m_EnlargeObject.get()) badge->transform().SetLocalScale(m_EnlargeInitScale);
-    StartRoutine(_Celebrate());
+    LevelManager* played = LevelManager::Instance();
+    const bool again = played && m_ShownFor.get() == played;
+    m_ShownFor = Ref<LevelManager>(played);
+    if (!again) StartRoutine(_Celebrate());
 }
 
 void LevelCompleteScreen::OnDisable() {
@@ -106,21 +113,38 @@ void LevelCompleteScreen::DisplayStars(int count) {
         if (Image* star = m_Stars[static_cast<size_t>(i)].get()) SetObjectStatus(star->gameObject(), i < count);
 }
 
+Routine LevelCompleteScreen::_WaitUnlessHurried(float seconds) {
+    // Frame by frame, so that a tap ends it at once.
+    for (float t = 0; t < seconds && !m_Hurry; t += Time::DeltaTime()) co_await NextFrame{};
+}
+
+void LevelCompleteScreen::Update() {
+    if (Input::PointerPressedThisFrame()) m_Hurry = true;
+}
+
 Routine LevelCompleteScreen::_Stars() {
-    if (!Inventory::Instance()) co_return;
+    if (!Inventory::Instance()) {
+        m_StarsLit = true;
+        co_return;
+    }
     co_await WaitUntil{[] {
         const Inventory* inventory = Inventory::Instance();
         return inventory && inventory->IsStarCountCompleted();
     }};
-    SetStarCount(SaveManager::LoadStarCount(SaveManager::CurrentLevel()));
+    const int count = SaveManager::LoadStarCount(Inventory::StarLevel());
+    if (count == m_StarCount || !m_AnimateStars) m_StarsLit = true;
+    SetStarCount(count);
 }
 
 Routine LevelCompleteScreen::_AnimateStars(int count) {
-    co_await WaitSeconds{Delay() + m_AnimationDelay};
-    for (int k = 1; k <= count; ++k) {
+    DisplayStars(0);
+    co_await WaitRoutine{StartRoutine(_WaitUnlessHurried(Delay() + m_AnimationDelay))};
+    for (int k = 1; k <= count && !m_Hurry; ++k) {
         DisplayStars(k);
-        co_await WaitSeconds{m_AnimationDelay};
+        co_await WaitRoutine{StartRoutine(_WaitUnlessHurried(m_AnimationDelay))};
     }
+    DisplayStars(count);
+    m_StarsLit = true;
 }
 
 Routine LevelCompleteScreen::_Celebrate() {
@@ -130,16 +154,22 @@ Routine LevelCompleteScreen::_Celebrate() {
     if (Image* image = m_EnlargeImage.get()) ChangeColor(*image, m_EnlargeColor, false, m_EnlargeDuration);
     if (SceneObject* badge = m_EnlargeObject.get()) {
         const Vec3 size{m_EnlargeSize, m_EnlargeSize, m_EnlargeSize};
-        co_await WaitRoutine{StartRoutine(EaseObjectScript::EasyEaseSize(Ref<SceneObject>(badge), badge->transform().localScale(),
-                                                                         size, m_EnlargeDuration, 0, "StrongEaseOut"))};
-    } else {
-        co_await WaitSeconds{m_EnlargeDuration};
+        StartRoutine(EaseObjectScript::EasyEaseSize(Ref<SceneObject>(badge), badge->transform().localScale(), size,
+                                                    m_EnlargeDuration, 0, "StrongEaseOut"));
     }
+    co_await WaitRoutine{StartRoutine(_WaitUnlessHurried(m_EnlargeDuration))};
+    // The stars are seen before the card goes: it waits for the last one, then holds them; a tap
+    // ends the wait (a moment later, so that a tapped button's own action comes first).
+    co_await WaitUntil{[this] { return m_StarsLit; }};
+    co_await WaitRoutine{StartRoutine(_WaitUnlessHurried(m_StarsHold))};
+    if (m_Hurry) co_await WaitSeconds{0.3f};
     OnNextButtonClicked();
 }
 
 void LevelCompleteScreen::OnNextButtonClicked() {
     if (m_Leaving) return;
+    // Without a heart no level starts: the hearts window says when the next one comes.
+    if (UIManager* ui = UIManager::Instance(); ui && !ui->HasLives()) return;
     const int played = SaveManager::CurrentLevel();
     if (played != kEndlessRun && IsLastLevel(played)) {
         // No table after the last one: on to the endless run where the game has one, else back
@@ -171,10 +201,12 @@ void LevelCompleteScreen::OnNextButtonClicked() {
 }
 
 void LevelCompleteScreen::OnRestartButtonClicked() {
-    const UIManager* ui = UIManager::Instance();
-    if (m_Leaving || !ui || ui->HeartsCount() <= 0) return;
+    UIManager* ui = UIManager::Instance();
+    if (m_Leaving || !ui || !ui->HasLives()) return;
     CheckLevel(SaveManager::CurrentLevel());
     m_Leaving = true;
+    // The same table again, also where a win has moved the scene on (the endless run).
+    if (LevelManager* level = LevelManager::Instance(); level && level->onReplayWon) level->onReplayWon();
     if (m_NextLevelEvent) m_NextLevelEvent->Raise();
 }
 

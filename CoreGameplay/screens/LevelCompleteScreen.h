@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CoreGameplay/flow/AbstractGameEvent.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/ui/ScreenButton.h"
 #include "CoreGameplay/ui/View.h"
 
@@ -37,6 +38,9 @@ public:
     float m_EnlargeSize = 1;
     Color m_EnlargeColor{1, 1, 1, 1};
     float m_EnlargeDuration = 1;
+    /// Seconds the lit stars stay in sight before the card moves on by itself; a tap on the card
+    /// lights them at once and cuts the wait short.
+    float m_StarsHold = 1.0f;
     /// Shown while a score is worth showing (one was made, or a best exists); optional.
     Ref<SceneObject> m_ScoreObject;
     /// Shown instead of the next button when the won level is the last one shipped; optional.
@@ -65,6 +69,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     /// The won level is the last one shipped.
@@ -74,12 +79,18 @@ private:
     Routine _Stars();
     Routine _AnimateStars(int count);
     Routine _Celebrate();
+    Routine _WaitUnlessHurried(float seconds);
 
     Color m_EnlargeImageInitColor{1, 1, 1, 1};
     Color m_CheckmarkInitColor{1, 1, 1, 1};
     Vec3 m_EnlargeInitScale{1, 1, 1};
     int m_Score = 0;
     int m_StarCount = -1;
+    bool m_StarsLit = false;  // every star of this showing is on
+    bool m_Hurry = false;     // the player tapped: no more waiting
+    /// The try this card was last shown for: shown again for it (back from the hearts window)
+    /// it waits for the player instead of moving on by itself.
+    Ref<LevelManager> m_ShownFor;
     bool m_Leaving = false;  // one move on per showing
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreGameplay/controls/HyperCasualButton.h"
+#include "platform/routine.h"
 
 namespace lumen {
 
@@ -35,6 +36,8 @@ private:
     void SetStars(int count);
 
     int m_Index = -1;
+    /// A locked level's answer to a tap.
+    Routine _Shake();
     std::function<void(int)> m_OnClick;
     bool m_IsUnlocked = false;
 };

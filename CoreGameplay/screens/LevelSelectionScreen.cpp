@@ -132,6 +132,8 @@ void LevelSelectionScreen::OnClick(int startingIndex) {
         log::Error("Button is not initialized");
         return;
     }
+    // Without a heart no level starts: the hearts window says when the next one comes.
+    if (UIManager* ui = UIManager::Instance(); ui && !ui->HasLives()) return;
     SetSkipDelay(false);
     SaveManager::SetCurrentLevel(startingIndex);
     if (UIManager* ui = UIManager::Instance())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
@@ -41,6 +42,7 @@ void MainMenu::OnEnable() {
     AddClickListener(m_NextButton.get(), this, &MainMenu::OnNextButtonClick);
     AddClickListener(m_PreviousButton.get(), this, &MainMenu::OnPreviousButtonClick);
     ShowLevel();
+    ShowProgress();
     if (SceneObject* message = m_FinalMessage.get()) message->SetActive(Progress() + 1 > kFinalMessageAfter);
     else log::Error("MainMenu: no final message object");
 }
@@ -56,11 +58,33 @@ void MainMenu::OnDisable() {
     DissableAllFadeImages();
 }
 
+void MainMenu::ShowProgress() {
+    if (!SaveManager::Instance()) return;
+    const AbstractGameManager* gm = AbstractGameManager::Instance();
+    const int count = gm ? gm->LevelCount : 0;
+    int cleared = 0;
+    for (int i = 0; i < count; ++i)
+        if (SaveManager::LoadStarCount(i) > 0) ++cleared;
+    if (TextLabel* text = m_ClearedText.get())
+        text->SetText(std::to_string(cleared) + " of " + std::to_string(count) + " levels cleared");
+    const int stars = SaveManager::Stars();
+    if (TextLabel* text = m_StarsText.get()) text->SetText(std::to_string(stars) + (stars == 1 ? " star" : " stars"));
+}
+
 void MainMenu::ShowLevel() {
     if (TextLabel* text = m_LevelText.get()) text->SetText(std::to_string(Progress() + 1));
 }
 
+namespace {
+// Without a heart no level starts: the hearts window says when the next one comes.
+bool CanPlay() {
+    UIManager* ui = UIManager::Instance();
+    return !ui || ui->HasLives();
+}
+}  // namespace
+
 void MainMenu::OnStartButtonClick() {
+    if (!CanPlay()) return;
     SetSkipDelay(false);
     SetAnimIndex(2);
     SetAnimIndex(3);
@@ -71,6 +95,7 @@ void MainMenu::OnStartButtonClick() {
 }
 
 void MainMenu::OnEndlessStartButtonClick() {
+    if (!CanPlay()) return;
     SetSkipDelay(false);
     SetAnimIndex(2);
     SetAnimIndex(3);

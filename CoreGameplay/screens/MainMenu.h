@@ -27,6 +27,8 @@ public:
     Ref<ScreenButton> m_LevelSelectButton;
     Ref<ScreenButton> m_SettingsButton;
     Ref<TextLabel> m_LevelText;  ///< LevelProgress + 1
+    Ref<TextLabel> m_ClearedText;  ///< "N of M levels cleared" (optional)
+    Ref<TextLabel> m_StarsText;    ///< the star total (optional)
     std::shared_ptr<AbstractGameEvent> m_StartButtonEvent;  ///< ContinueEvent, raised by both starts
     std::shared_ptr<AbstractGameEvent> m_ShopButtonEvent;   ///< kept; the shop opens through the UI manager
     std::shared_ptr<AbstractGameEvent> m_LevelSelectEvent;  ///< BackEvent
@@ -62,6 +64,7 @@ private:
     void OnNextButtonClick();
     void OnPreviousButtonClick();
     void ShowLevel();
+    void ShowProgress();
     Routine _MoveContainer(Ref<SceneObject> moveObject, Vec3 startPosition, Vec3 endPosition, bool endStatus);
 
     int m_CurrentButtonContainerIndex = 0;

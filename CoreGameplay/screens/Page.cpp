@@ -13,6 +13,22 @@ namespace lumen {
 
 void Page::OnEnable() {
     if (UIManager* ui = UIManager::Instance()) m_PopUpView = Ref<PopUpView>(ui->GetView<PopUpView>());
+    ShowWithinReach();
+}
+
+void Page::ShowWithinReach() {
+    // A locked item the star total already reaches shows its price in gold; one out of reach
+    // shows it dimmed, its lock too.
+    const int stars = SaveManager::Instance() ? SaveManager::Stars() : 0;
+    const Color reach = Color::RGBA(240, 184, 72), beyond = Color::RGBA(255, 244, 214, 110);
+    for (size_t i = 0; i < m_PageButtons.size() && i < m_ShopButtons.size(); ++i) {
+        const SelectButton* button = m_PageButtons[i].get();
+        if (!button || button->IsUnlocked()) continue;
+        const bool affordable = stars >= m_ShopButtons[i].ButtonValue;
+        if (TextLabel* price = button->m_ValueText.get()) price->SetColor(affordable ? reach : beyond);
+        if (const SceneObject* lock = button->m_LockImage.get())
+            if (auto* image = lock->GetComponent<Image>()) image->SetColor(affordable ? reach : beyond);
+    }
 }
 
 void Page::SetView(bool status) {
@@ -57,6 +73,7 @@ void Page::AddShopButtons() {
     }
     layout::ArrangeInGrid(*container, m_GridColumns, m_GridCell, m_GridSpacing);
     if (SelectButton* chosen = Item(s)) chosen->Select();
+    ShowWithinReach();
 }
 
 void Page::OnShopButtonClick(int index) {

@@ -48,6 +48,8 @@ public:
     void Hide() { SetView(false); }
     void Show() { SetView(true); }
     void SetPosition(Vec3 pos) { transform().SetPosition(pos); }
+    /// Locked items within the star total look it: gold price and lock; the rest dimmed.
+    void ShowWithinReach();
 
 protected:
     void OnEnable() override;

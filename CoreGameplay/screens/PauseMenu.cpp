@@ -1,9 +1,12 @@
 #include "CoreGameplay/screens/PauseMenu.h"
 
 #include "CoreGameplay/feedback/AudioManager.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/screens/LoadingScreen.h"
 #include "CoreGameplay/screens/SettingsMenu.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/time.h"
 
 namespace lumen {
@@ -16,7 +19,8 @@ void SetLoadingSkipDelay(bool skip) {
 }  // namespace
 
 void PauseMenu::OnEnable() {
-    AddClickListener(m_ContinueButton.get(), this, &PauseMenu::OnContinueClicked);
+    ResumePlay = false;
+    AddClickListener(m_ContinueButton.get(), this, &PauseMenu::OnResumeClicked);
     AddClickListener(m_QuitButton.get(), this, &PauseMenu::OnQuitClicked);
     AddClickListener(m_SettingsButton.get(), this, &PauseMenu::OnSettingsButtonClick);
     if (SceneObject* menu = m_MenuObject.get()) SetObjectStatus(*menu, !Forward);
@@ -26,7 +30,7 @@ void PauseMenu::OnEnable() {
 }
 
 void PauseMenu::OnDisable() {
-    RemoveClickListener(m_ContinueButton.get(), this, &PauseMenu::OnContinueClicked);
+    RemoveClickListener(m_ContinueButton.get(), this, &PauseMenu::OnResumeClicked);
     RemoveClickListener(m_QuitButton.get(), this, &PauseMenu::OnQuitClicked);
     RemoveClickListener(m_SettingsButton.get(), this, &PauseMenu::OnSettingsButtonClick);
     Forward = false;
@@ -38,10 +42,24 @@ Routine PauseMenu::_ResumeForward() {
     else OnQuitClicked();
 }
 
+void PauseMenu::OnResumeClicked() {
+    ResumePlay = true;
+    OnContinueClicked();
+}
+
 void PauseMenu::OnContinueClicked() {
     Time::SetTimeScale(1);
     SetLoadingSkipDelay(true);
     SetSkipDelay(true);
+    if (StandAlone()) {
+        // A level on its own: back to its table, or the same table afresh.
+        if (ResumePlay) {
+            if (UIManager* ui = UIManager::Instance()) ui->GoBack();
+        } else {
+            scenes::ReloadActiveScene();
+        }
+        return;
+    }
     if (m_ContinueEvent) m_ContinueEvent->Raise();
 }
 
@@ -49,7 +67,20 @@ void PauseMenu::OnQuitClicked() {
     Time::SetTimeScale(1);
     SetLoadingSkipDelay(false);
     SetSkipDelay(false);
+    if (StandAlone()) {
+        // A level on its own leaves for the game's menus in its place.
+        const LevelManager* level = LevelManager::Instance();
+        const auto settings = level ? level->GameSettings() : nullptr;
+        if (settings && !settings->MainScene.empty()) scenes::ReplaceActiveScene(settings->MainScene);
+        else log::Error("PauseMenu: no menu scene to go back to; the level stays");
+        return;
+    }
     if (m_QuitEvent) m_QuitEvent->Raise();
+}
+
+bool PauseMenu::StandAlone() {
+    const LevelManager* level = LevelManager::Instance();
+    return level && level->CustomPlay();
 }
 
 void PauseMenu::OnSettingsButtonClick() {

@@ -31,9 +31,14 @@ public:
     /// Set with Restart by the HUD's restart and back buttons: carry the request out after
     /// Delay instead of waiting for the player. Cleared when the menu hides.
     bool Forward = false;
+    /// Set by the player's continue: play goes on with the same table, where it stopped (the
+    /// HUD's restart continues with a fresh one). Read by the game flow as continue is raised.
+    bool ResumePlay = false;
 
     /// Time scale 1; no spinner on the loading screen, no exit animation; raises continue.
     void OnContinueClicked();
+    /// The continue button: back to the table as it was.
+    void OnResumeClicked();
     /// Time scale 1; the loading screen spins, the menu leaves animated; raises quit.
     void OnQuitClicked();
     /// The settings menu, kept in the history; plays the button sound.
@@ -45,6 +50,8 @@ protected:
 
 private:
     Routine _ResumeForward();
+    /// The level is played on its own, without the game flow.
+    static bool StandAlone();
 };
 
 }  // namespace lumen

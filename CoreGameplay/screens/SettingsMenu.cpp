@@ -5,6 +5,7 @@
 #include "CoreGameplay/flow/AbstractGameManager.h"
 #include "CoreGameplay/monetisation/IAPManager.h"
 #include "CoreGameplay/save/SaveManager.h"
+#include "CoreGameplay/services/GooglePlayGame.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -55,6 +56,7 @@ void SettingsMenu::OnEnable() {
     if (ToggleButton* t = m_EnableSfxButton.get()) t->Enabled(audio ? audio->EnableSfx() : true);
     if (ToggleButton* t = m_EnableHapticButton.get()) t->Enabled(haptics ? haptics->HapticsEnabled() : true);
     if (ToggleButton* t = m_EnableMusicButton.get()) t->Enabled(audio ? audio->EnableMusic() : true);
+    ShowNoAdsOwned();
 
     AddClickListener(m_Button.get(), this, &SettingsMenu::OnBackButtonClick);
     AddClickListener(m_EnableSfxButton.get(), this, &SettingsMenu::EnableSfx);
@@ -100,7 +102,31 @@ void SettingsMenu::EnableMusic() {
     }
 }
 
+void SettingsMenu::ShowNoAdsOwned() {
+    ScreenButton* button = m_IAPButton.get();
+    if (!button) return;
+    const bool owned = SaveManager::Instance() && SaveManager::NoAds();
+    m_ShownOwned = owned;
+    SetButtonStatus(button, !owned);
+    if (TextLabel* label = button->GetComponentInChildren<TextLabel>(true)) label->SetText(owned ? "ADS REMOVED" : "REMOVE ADS");
+}
+
+void SettingsMenu::Update() {
+    // The store's answer can come while the menu is up (at start, or a restore).
+    if ((SaveManager::Instance() && SaveManager::NoAds()) != m_ShownOwned) ShowNoAdsOwned();
+}
+
 void SettingsMenu::OnIAPButtonClick() { PurchaseNoAds(); }
+
+void SettingsMenu::OnLeaderboardButtonClick() {
+    GooglePlayGame* games = GooglePlayGame::Instance();
+    if (!games) {
+        log::Error("No games service: the leaderboard cannot be opened");
+        return;
+    }
+    if (UIManager* ui = UIManager::Instance()) ui->AddSpecialPop("Signing in...", false, nullptr);
+    games->LoginGooglePlayGames();
+}
 
 void SettingsMenu::PurchaseNoAds() {
     IAPManager* iap = IAPManager::Instance();
@@ -119,7 +145,13 @@ void SettingsMenu::OnRestorepurchaseButtonClick() {
     else StoreUnavailable();
 }
 
-void SettingsMenu::OnRateButtonClick() { Application::OpenURL(RateAddress()); }
+void SettingsMenu::OnRateButtonClick() {
+    if (Application::OpenURL(RateAddress()) || m_RateNoticeShown) return;
+    // Said once: the store page is the phone's (the desktop has no store to open it in).
+    m_RateNoticeShown = true;
+    log::Info("Settings: the store page cannot be opened here");
+    if (UIManager* ui = UIManager::Instance()) ui->AddSpecialPop("Rate the game from its store page on your phone.", false, nullptr);
+}
 
 void SettingsMenu::OnBackButtonClick() {
     SetSkipDelay(false);

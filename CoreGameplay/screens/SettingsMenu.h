@@ -47,17 +47,24 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void EnableSfx();
     void EnableHapticButton();
     void EnableMusic();
     void OnIAPButtonClick();
-    void HandlePurchaseComplete() {}
+    void HandlePurchaseComplete() { ShowNoAdsOwned(); }
+    /// The no-ads button reads as owned (and takes no tap) once the player has it.
+    void ShowNoAdsOwned();
     void OnRestorepurchaseButtonClick();
     void OnRateButtonClick();
-    void OnLeaderboardButtonClick() {}
+    /// The leaderboard needs a signed-in player: signs in to the games service on demand.
+    void OnLeaderboardButtonClick();
     void OnBackButtonClick();
+
+    bool m_ShownOwned = false;
+    bool m_RateNoticeShown = false;
 };
 
 }  // namespace lumen

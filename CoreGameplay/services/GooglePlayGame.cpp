@@ -1,5 +1,6 @@
 #include "CoreGameplay/services/GooglePlayGame.h"
 
+#include "CoreGameplay/ui/UIManager.h"
 #include "platform/log.h"
 
 namespace lumen {
@@ -31,12 +32,15 @@ void GooglePlayGame::LoginGooglePlayGames() {
             log::Info("Login answer dropped: the games service manager is gone");
             return;
         }
+        UIManager* ui = UIManager::Instance();
         if (status != games_service::SignInStatus::Success) {
             g->Error = kLoginError;
             log::Info("Login Unsuccessful");
+            if (ui) ui->AddSpecialPop("Sign-in failed. Try again later.", false, nullptr);
             return;
         }
         log::Info("Login with Google Play games successful.");
+        if (ui) ui->AddSpecialPop("Signed in.", false, nullptr);
         games_service::RequestServerSideAccess(true, [self](const std::string& code) {
             GooglePlayGame* g = self.get();
             if (!g) return;  // the code goes nowhere, and is not logged

@@ -33,7 +33,13 @@ void PopUpView::OnEnable() {
         price = INT32_MAX;
     }
     const int stars = SaveManager::Instance() ? SaveManager::Stars() : 0;
-    SetButtonStatus(m_ActionButton.get(), stars >= price);
+    const bool affordable = stars >= price;
+    SetButtonStatus(m_ActionButton.get(), affordable);
+    // The player sees what they have, and a greyed unlock says what it waits for.
+    if (TextLabel* total = m_StarsText.get()) total->SetText("You have " + std::to_string(stars) + (stars == 1 ? " star" : " stars"));
+    if (ScreenButton* action = m_ActionButton.get())
+        if (TextLabel* label = action->GetComponentInChildren<TextLabel>(true))
+            label->SetText(affordable || price == INT32_MAX ? std::string("UNLOCK") : "NEEDS " + std::to_string(price) + " STARS");
     AddClickListener(m_BackButton.get(), this, &PopUpView::OnBackButtonClick);
     AddClickListener(m_ActionButton.get(), this, &PopUpView::OnActionButtonClick);
 }

@@ -16,6 +16,7 @@ public:
     Ref<ScreenButton> m_ActionButton;
     Ref<Image> m_Image;         ///< may be absent
     Ref<TextLabel> m_ValueText;  ///< the price, a decimal integer
+    Ref<TextLabel> m_StarsText;  ///< the player's star total (optional)
 
     /// Keeps the action and its two arguments; shows the picture and the price.
     void SetData(std::shared_ptr<Sprite> sprite, int number, int index1, int index2, std::function<void(int, int)> onClick);

@@ -186,6 +186,12 @@ void UIManager::ShowAdPage(bool status) {
     if (SceneObject* page = m_AddPage.get(); page && page->activeSelf() != status) page->SetActive(status);
 }
 
+void UIManager::SetAdOnScreen(bool shown) {
+    m_AdOnScreen = shown;
+    // An advertisement covers the game: the table and its star clock wait for it.
+    if (LevelManager* level = LevelManager::Instance()) level->Hold(TableHold::Overlay, shown);
+}
+
 void UIManager::AddSpecialPop(const std::string& content, bool enableImage, std::shared_ptr<Sprite> image) {
     SceneObject* pop = nullptr;
     for (const Ref<SceneObject>& pooled : m_SpecialPopObjects)

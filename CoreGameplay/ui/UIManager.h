@@ -92,6 +92,10 @@ public:
     /// The rewarded video's reward: one more tip of the level being played.
     void Reward();
     void ShowAdPage(bool status);
+    /// A full-screen advertisement is on screen (from its opening to its close); the table
+    /// being played is held meanwhile.
+    void SetAdOnScreen(bool shown);
+    bool AdOnScreen() const { return m_AdOnScreen; }
     /// Shows a notification pop-up, reusing one that has hidden itself.
     void AddSpecialPop(const std::string& content, bool enableImage, std::shared_ptr<Sprite> image);
     size_t SpecialPopCount() const { return m_SpecialPopObjects.size(); }
@@ -113,6 +117,7 @@ private:
     float m_HeartCountInterval = 0;
     std::vector<Ref<SceneObject>> m_SpecialPopObjects;
     std::vector<Ref<View>> m_History;  // top at the back
+    bool m_AdOnScreen = false;
 };
 
 }  // namespace lumen

@@ -13,6 +13,10 @@ void UniversalView::SetStarsCount(int count) {
 
 void UniversalView::SetHeartsCount(int count) {
     m_HeartsCount = count;
+    if (UIItemCountControler* counter = m_HeartCounter.get(); counter && SaveManager::Instance()) {
+        counter->SetCount(count);
+        return;
+    }
     if (SaveManager::Instance()) SaveManager::SetHearts(count);
     if (TextLabel* text = m_HeartCountText.get()) text->SetText("x" + std::to_string(count));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The always-present strip with the player's star and heart counts ("x12", "x5").
+#include "CoreGameplay/screens/UIItemCountControler.h"
 #include "CoreGameplay/ui/View.h"
 
 namespace lumen {
@@ -8,6 +9,9 @@ class UniversalView : public View {
 public:
     Ref<TextLabel> m_StarCountText;
     Ref<TextLabel> m_HeartCountText;  ///< may be absent
+    /// The hearts readout's counter (it shows and stores the count); without one the text above
+    /// is written here.
+    Ref<UIItemCountControler> m_HeartCounter;
 
     int StarsCount() const { return m_StarCount; }
     /// Stores the count and shows it as "x" + count.

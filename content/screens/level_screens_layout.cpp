@@ -162,6 +162,19 @@ LevelCompleteScreen& BuildLevelCompleteScreen(SceneObject& layer, const FlowEven
 GameOverScreen& BuildGameOverScreen(SceneObject& layer, const FlowEvents& events) {
     auto& view = AddView<GameOverScreen>(layer, "GameOverScreen");
     SceneObject& card = CardScreen(view, {0.08f, 0.3f}, {0.92f, 0.7f}, 2.6f);
+    // A tap anywhere but the card's buttons plays again: around the card (the retry area over
+    // the shade), or on the card's face.
+    SceneObject* face = card.transform().Find("Face") ? &card.transform().Find("Face")->gameObject() : nullptr;
+    if (Transform* shade = view.gameObject().transform().Find("Shade")) {
+        SceneObject& around = Element(shade->gameObject(), "RetryArea", {0, 0}, {1, 1});
+        Panel(around, "Hit", Color{0, 0, 0, 0});
+        for (SceneObject* area : {&around, face})
+            if (area) {
+                auto& tap = area->AddComponent<Button>();
+                tap.SetTransition(Button::Transition::None);
+                view.m_RetryAreas.emplace_back(tap);
+            }
+    }
     Label(card, "Title", "SO CLOSE", 92, kGold, {0.05f, 0.8f}, {0.95f, 0.94f}, true);
     view.m_ReasonText = Ref<TextLabel>(Label(card, "ReasonText", "", 46, kInk, {0.08f, 0.64f}, {0.92f, 0.79f}));
     view.m_LevelText = Ref<TextLabel>(Label(card, "LevelText", "", 40, kInk.WithAlpha(0.7f), {0.1f, 0.56f}, {0.9f, 0.63f}, true));

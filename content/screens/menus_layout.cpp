@@ -1,6 +1,7 @@
 // Layouts of the main menu, the level selection, the shop and the settings.
 #include "CoreGameplay/controls/SelectButton.h"
 #include "CoreGameplay/controls/TabButton.h"
+#include "CoreGameplay/screens/MainMenuContainer.h"
 #include "CoreGameplay/controls/ToggleButton.h"
 #include "content/daily_button.h"
 #include "content/screens/screen_kit.h"
@@ -68,26 +69,89 @@ Template PageDotTemplate() {
 
 }  // namespace
 
+// The canvas the layouts are made for (the reference resolution, portrait).
+constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
+
 MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     auto& view = AddView<MainMenu>(layer, "MainMenu");
     SceneObject& root = view.gameObject();
     Panel(root, "Backdrop", kNight);
     TextLabel& title = Label(root, "Title", "LUMEN DRIFT", 132, kGold, {0.05f, 0.76f}, {0.95f, 0.86f}, true);
-    SceneObject& level = Element(root, "Level", {0.1f, 0.56f}, {0.9f, 0.71f});
+
+    // Two full-screen pages side by side, swiped through or reached by the tabs under them: play,
+    // and the player's progress.
+    auto& pages = root.AddComponent<MainMenuContainer>();
+    pages.IsSubView = true;
+    SceneObject& area = Element(root, "MenuPages", {0, 0}, {1, 1});
+    RectTransform::Of(area).SetClipsChildren(true);
+    area.AddComponent<Image>().SetColor(Color{0, 0, 0, 0});  // catches the swipe
+    SceneObject& row = Element(area, "Row", {0, 0.5f}, {0, 0.5f});
+    RectTransform::Of(row).SetPivot({0, 0.5f});
+    RectTransform::Of(row).SetSizeDelta({2 * kReferenceWidth, kReferenceHeight});
+    RectTransform::Of(row).SetAnchoredPosition({0, 0});
+    auto& scroll = area.AddComponent<ScrollView>();
+    scroll.SetContent(&RectTransform::Of(row));
+    scroll.SetHorizontal(true);
+    scroll.SetVertical(false);
+    scroll.SetInertia(false);  // on release the strip snaps to a page; nothing coasts past it
+    SceneObject& barObject = Element(root, "MenuPagesBar", {0, 0}, {1, 0});
+    auto& bar = barObject.AddComponent<Scrollbar>();
+    scroll.SetHorizontalScrollbar(&bar);
+    auto page = [&](const char* name, int index) -> SceneObject& {
+        SceneObject& o = Element(row, name, {0, 0.5f}, {0, 0.5f});
+        RectTransform::Of(o).SetPivot({0, 0.5f});
+        RectTransform::Of(o).SetSizeDelta({kReferenceWidth, kReferenceHeight});
+        RectTransform::Of(o).SetAnchoredPosition({kReferenceWidth * static_cast<float>(index), 0});
+        auto& v = o.AddComponent<View>();
+        v.IsSubView = true;
+        pages.m_SubViews.push_back({{}, Ref<View>(v)});
+        return o;
+    };
+    SceneObject& playPage = page("PlayPage", 0);
+    SceneObject& progressPage = page("ProgressPage", 1);
+
+    SceneObject& level = Element(playPage, "Level", {0.1f, 0.56f}, {0.9f, 0.71f});
     Label(level, "Caption", "LEVEL", 52, kInk, {0.2f, 0.7f}, {0.8f, 1.0f});
     TextLabel& number = Label(level, "LevelText", "1", 140, kInk, {0.3f, 0}, {0.7f, 0.72f}, true);
     ScreenButton& previous = MakeButton(level, "PreviousButton", "\u25C0", {0.12f, 0.36f}, {140, 140}, kInk);
     ScreenButton& next = MakeButton(level, "NextButton", "\u25B6", {0.88f, 0.36f}, {140, 140}, kInk);
-    TextLabel& final = Label(root, "FinalMessage", "You have played every level. New tables are on the way!", 46, kGold,
+    TextLabel& final = Label(playPage, "FinalMessage", "You have played every level. New tables are on the way!", 46, kGold,
                              {0.08f, 0.5f}, {0.92f, 0.555f});
-    ScreenButton& start = MakeButton(root, "StartButton", "PLAY", {0.5f, 0.42f}, {560, 180});
-    ScreenButton& endless = MakeButton(root, "EndlessStartButton", "ENDLESS", {0.5f, 0.315f}, {460, 130}, kTeal);
+    ScreenButton& start = MakeButton(playPage, "StartButton", "PLAY", {0.5f, 0.42f}, {560, 180});
+    ScreenButton& endless = MakeButton(playPage, "EndlessStartButton", "ENDLESS", {0.5f, 0.315f}, {460, 130}, kTeal);
     // The day's table, beside the endless run it is made from.
-    ScreenButton& daily = MakeButton(root, "DailyButton", "DAILY", {0.875f, 0.315f}, {210, 110}, kGold);
+    ScreenButton& daily = MakeButton(playPage, "DailyButton", "DAILY", {0.875f, 0.315f}, {210, 110}, kGold);
     auto& dailyStart = daily.gameObject().AddComponent<DailyButton>();
     dailyStart.m_Button = Ref<ScreenButton>(daily);
     dailyStart.m_Menu = Ref<MainMenu>(view);
-    Image& label = Picture(root, "ButtonLabel", "star", {0.5f, 0.235f}, {70, 70}, kGold);
+
+    Panel(Element(progressPage, "Card", {0.08f, 0.3f}, {0.92f, 0.72f}), "Panel", kCard, 40);
+    Label(progressPage, "ProgressTitle", "PROGRESS", 90, kGold, {0.1f, 0.62f}, {0.9f, 0.7f}, true);
+    TextLabel& cleared = Label(progressPage, "ClearedText", "0 of 50 levels cleared", 56, kInk, {0.1f, 0.54f}, {0.9f, 0.6f});
+    // The star beside the total: what the shop's prices are counted in.
+    Image& label = Picture(progressPage, "ButtonLabel", "star", {0.3f, 0.48f}, {70, 70}, kGold);
+    TextLabel& stars = Label(progressPage, "StarsText", "0 stars", 56, kInk, {0.36f, 0.45f}, {0.9f, 0.51f});
+    Label(progressPage, "StarsHelp",
+          "A quick shot earns up to three stars a level. Stars are never spent: your total unlocks the shop.", 40,
+          kInk, {0.12f, 0.32f}, {0.88f, 0.43f});
+
+    SceneObject& tabs = Element(root, "MenuTabs", {0.2f, 0.205f}, {0.8f, 0.255f});
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "MenuTab" + std::to_string(i + 1);
+        auto& tab = MakeButtonAs<TabButton>(tabs, name.c_str(), i == 0 ? "PLAY" : "PROGRESS", {0.25f + 0.5f * i, 0.5f},
+                                            {300, 90}, kInk);
+        SceneObject& face = tab.transform().Find("Face")->gameObject();
+        tab.m_OffImage = Ref<SceneObject>(Picture(face, "Off", "circle", {0.5f, -0.2f}, {20, 20}, kInk.WithAlpha(0.35f)).gameObject());
+        Image& on = Picture(face, "On", "circle", {0.5f, -0.2f}, {28, 28}, kGold);
+        on.gameObject().SetActive(false);
+        tab.m_OnImage = Ref<SceneObject>(on.gameObject());
+        tab.m_ToggleSetImage = true;
+    }
+    pages.m_ScrollRect = Ref<Scrollbar>(bar);
+    pages.m_ButtonContainer = Ref<SceneObject>(tabs);
+    // A swipe starts over the pages' content, not on the tabs or the buttons under them.
+    pages.m_ScrollView = Ref<RectTransform>(RectTransform::Of(Element(area, "SwipeArea", {0, 0.26f}, {1, 0.75f})));
+
     SceneObject& container = Element(root, "ButtonContainer", {0, 0.1f}, {1, 0.2f});
     ScreenButton& levels = MakeButton(container, "LevelSelectButton", "LEVELS", {0.19f, 0.5f}, {300, 120}, kInk);
     ScreenButton& shop = MakeButton(container, "ShopButton", "SHOP", {0.5f, 0.5f}, {270, 120}, kInk);
@@ -99,6 +163,8 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     view.m_LevelSelectButton = Ref<ScreenButton>(levels);
     view.m_SettingsButton = Ref<ScreenButton>(settings);
     view.m_LevelText = Ref<TextLabel>(number);
+    view.m_ClearedText = Ref<TextLabel>(cleared);
+    view.m_StarsText = Ref<TextLabel>(stars);
     view.m_StartButtonEvent = events.next;
     view.m_ShopButtonEvent = events.shop;
     view.m_LevelSelectEvent = events.back;
@@ -111,8 +177,7 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     view.m_Delay = 0.45f;
     // 0: the first entrance; 1: to and from the level selection (sideways); 2 and 3: into play,
     // the shop and the settings.
-    const std::vector<SceneObject*> header{&title.gameObject()},
-        body{&level, &start.gameObject(), &endless.gameObject(), &daily.gameObject(), &label.gameObject()}, footer{&container};
+    const std::vector<SceneObject*> header{&title.gameObject()}, body{&area, &tabs}, footer{&container};
     view.m_AnimationObjects = {Group(header, body, footer, Dir::Up), Group(header, body, footer, Dir::Left),
                                Group(header, body, footer, Dir::Up), Group(header, body, footer, Dir::Up)};
     return view;
@@ -245,7 +310,11 @@ ShopView& BuildShopView(SceneObject& layer) {
     view.m_BackButton = Ref<ScreenButton>(back);
     view.m_PageButtonContainer = Ref<RectTransform>(RectTransform::Of(tabs));
     view.m_PagesContainer = Ref<SceneObject>(pages);
+    // Pages change in place (the card stays where it is); the change waits a moment so the
+    // pressed tab is seen to go down first.
     view.m_Scroll = false;
+    view.m_UsePageDelay = true;
+    view.m_PageDelay = 0.1f;
     view.m_Delay = 0.35f;
     view.m_AnimationObjects = {Group({&title.gameObject(), &line.gameObject(), &tabs}, {&pages}, {&back.gameObject()}, Dir::Up)};
     return view;

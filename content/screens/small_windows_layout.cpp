@@ -18,6 +18,10 @@ UniversalView& BuildUniversalView(SceneObject& layer) {
     Panel(hearts, "Pill", kDeep.WithAlpha(0.8f), 50, false);
     Picture(hearts, "Icon", "heart", {0.2f, 0.5f}, {76, 76}, kHeart);
     view.m_HeartCountText = Ref<TextLabel>(Label(hearts, "HeartCountText", "x0", 52, kInk, {0.38f, 0}, {0.95f, 1}, true));
+    auto& counter = hearts.AddComponent<UIItemCountControler>();
+    counter.m_TextObject = view.m_HeartCountText;
+    counter.m_MaxCount = 5;  // the UI manager's most hearts
+    view.m_HeartCounter = Ref<UIItemCountControler>(counter);
     // Shorter than the menus' delays: the strip is off before a menu shows it again.
     view.m_Delay = 0.4f;
     // Group 0 drops in from the top; group 1 leaves to and returns from the left.
@@ -90,7 +94,8 @@ PopUpView& BuildPopUpView(SceneObject& layer) {
     view.m_Image = Ref<Image>(Picture(card, "Image", "star", {0.5f, 0.7f}, {220, 220}));
     Picture(card, "PriceStar", "star", {0.36f, 0.43f}, {70, 70}, kGold);
     view.m_ValueText = Ref<TextLabel>(Label(card, "ValueText", "0", 64, kInk, {0.42f, 0.37f}, {0.72f, 0.49f}, true));
-    view.m_ActionButton = Ref<ScreenButton>(MakeButton(card, "ActionButton", "UNLOCK", {0.5f, 0.2f}, {400, 120}));
+    view.m_StarsText = Ref<TextLabel>(Label(card, "StarsText", "You have 0 stars", 40, kInk.WithAlpha(0.8f), {0.1f, 0.29f}, {0.9f, 0.36f}));
+    view.m_ActionButton = Ref<ScreenButton>(MakeButton(card, "ActionButton", "UNLOCK", {0.5f, 0.16f}, {520, 120}));
     view.m_BackButton = Ref<ScreenButton>(MakeButton(card, "BackButton", "\u2715", {0.9f, 0.9f}, {100, 100}, kInk));
     view.m_Delay = 0.3f;
     view.m_AnimationObjects = {{{Fade(shade.gameObject(), 0, kShade.a, 0.25f), Pop(card, 0.6f, 0.3f)}, false}};

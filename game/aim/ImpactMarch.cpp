@@ -4,7 +4,8 @@
 
 namespace lumen {
 
-std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float touch, float impactEarly, int maxSteps) {
+std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float touch, float impactEarly,
+                                 const StepImpact& stepImpact, int maxSteps) {
     const float keep = 1.0f / (1.0f + ball.step * ball.damping);  // the body's damping per step
     const float early = touch - impactEarly;
     // Along the path, s from the start: distance² to the target = (s - along)² + across².
@@ -16,6 +17,15 @@ std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float to
     for (int n = 0; n < maxSteps; ++n) {
         v *= keep;
         const float next = s + ball.step * v;
+        if (stepImpact) {
+            // The physics' own answer for this step, then the overlap its end leaves.
+            const Vec2 from = ball.start + ball.direction * s, to = ball.start + ball.direction * next;
+            if (const auto t = stepImpact(from, to)) return from + (to - from) * *t;
+            if (distance2(next) < touch * touch) return to;
+            if (next - s < 1e-6f) break;
+            s = next;
+            continue;
+        }
         // The closest approach within this step.
         const float closest = along < s ? s : (along > next ? next : along);
         if (distance2(closest) < early * early) {

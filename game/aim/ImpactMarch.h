@@ -3,6 +3,7 @@
 // resolves a contact either at its time of impact (a little short of touching) or, when a step
 // ends with the balls already touching, from that step's end: the line of centres the struck
 // ball leaves on depends on which. Marching the same steps tells which it will be.
+#include <functional>
 #include <optional>
 
 #include "platform/math.h"
@@ -17,10 +18,15 @@ struct LaunchedBall {
     float step = 1.0f / 60.0f;  ///< the physics step, seconds
 };
 
+/// Where within a step from `from` to `to` the physics' continuous collision stops the ball (the
+/// fraction of the step), or empty when it does not in that step.
+using StepImpact = std::function<std::optional<float>(Vec2 from, Vec2 to)>;
+
 /// The launched ball's centre at the moment the physics resolves its first contact with a ball
 /// resting at `target` (centres `touch` apart when touching; a time-of-impact contact lands
-/// `impactEarly` short of that). Empty when it passes by or stops first. At most `maxSteps`.
+/// `impactEarly` short of that, or where `stepImpact` says when given). Empty when it passes by
+/// or stops first. At most `maxSteps`.
 std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float touch, float impactEarly,
-                                 int maxSteps = 1200);
+                                 const StepImpact& stepImpact = {}, int maxSteps = 1200);
 
 }  // namespace lumen

@@ -1,9 +1,14 @@
 #include "game/aim/InputControler.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "CoreGameplay/flow/Utils.h"
+#include "CoreGameplay/flow/LevelManager.h"
+#include "CoreGameplay/screens/GameOverScreen.h"
 #include "CoreGameplay/screens/Hud.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "game/aim/ImpactMarch.h"
@@ -56,7 +61,10 @@ void InputControler::Start() {
         log::Error("No cue ball in the level");
     }
     auto swings = [](auto moveType) { return moveType == decltype(moveType)::HORIZONTAL || moveType == decltype(moveType)::VIRTICAL; };
-    for (const AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) m_TableMoves = m_TableMoves || swings(p->moveType);
+    for (AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) {
+        m_TableMoves = m_TableMoves || swings(p->moveType);
+        m_Pockets.emplace_back(p);
+    }
     for (const AbstractObstacle* o : FindObjectsOfType<AbstractObstacle>()) m_TableMoves = m_TableMoves || swings(o->moveType);
 }
 
@@ -90,6 +98,7 @@ void InputControler::ClearDashedLine() {
 
 void InputControler::DissableDashedLine() {
     m_PathShown = false;
+    m_Shown = {};
     if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
     if (ShootReference* s = shootReference.get()) s->SetActivate(false);
     for (size_t i = 0; i < 3; ++i) EnableSegment(i, false);
@@ -121,16 +130,23 @@ Vec3 InputControler::GetWorldPosition(Vec2 screenPosition) const {
 }
 
 void InputControler::Update() {
-    if (isShotTriggered) return;
+    if (isShotTriggered) {
+        // Once the shot has lost, a tap on the table plays the level again.
+        const LevelManager* level = LevelManager::Instance();
+        if (level && level->LevelFailed() && Input::PointerPressedThisFrame() && !Utils::IsPointerOverUI() &&
+            !Utils::IsPointerOverUI(Input::Touches()))
+            if (UIManager* ui = UIManager::Instance())
+                if (GameOverScreen* card = ui->GetView<GameOverScreen>()) card->RetryWhenShown();
+        return;
+    }
     if (Utils::IsPointerOverUI(Input::Touches())) return;
     if (Input::PointerPressedThisFrame() && !Utils::IsPointerOverUI()) {
         StartRotation();
         SetHudInstructions(false);
     } else if (Input::PointerReleasedThisFrame() && isRotating) {
-        isRotating = false;
-        DissableDashedLine();
-        if (Stick* s = stick.get()) s->Trigger();
-        isShotTriggered = true;
+        // The shot goes where the finger said, even when the stick has not quite caught up.
+        Fire(TargetAngle());
+        return;
     }
     if (isRotating) {
         RotateObject();
@@ -142,16 +158,32 @@ void InputControler::Update() {
 
 void InputControler::FireAt(float degrees) {
     if (isShotTriggered) return;
+    Fire(SnapAngle(mathf::Repeat(degrees, 360.0f)));
+}
+
+float InputControler::TargetAngle() const {
+    return SnapAngle(mathf::Repeat(static_cast<float>(m_Target), 360.0f));
+}
+
+void InputControler::Fire(float a) {
     Stick* s = stick.get();
     if (!s) {
         log::Error("No stick to fire");
         return;
     }
-    const float a = SnapAngle(mathf::Repeat(degrees, 360.0f));
     s->SetRotation(Quat::Euler(0, 0, a));
-    if (ShootReference* ref = shootReference.get()) ref->SetAngle(a);
+    if (ShootReference* ref = shootReference.get()) {
+        ref->SetAngle(a);
+        ref->SetRotateReference({0, 0, a});
+    }
     isRotating = false;
+    m_Fine = false;
     DissableDashedLine();
+    if (log::TraceEnabled()) {
+        std::string shown = ShootReference::FormatAngle(a);
+        shown.resize(shown.size() - std::string_view("\u00B0").size());
+        log::Trace("shot ", shown);
+    }
     s->Trigger();
     isShotTriggered = true;
 }
@@ -165,6 +197,23 @@ void InputControler::StartRotation() {
     const float z0 = s->transform().eulerAngles().z;
     isRotating = true;
     rotationOffset = z0 - theta0 - 90.0f;
+    m_Target = z0;
+    m_Eased = z0;
+    m_LastRaw = std::atan2(static_cast<double>(p.y - sp.y), static_cast<double>(p.x - sp.x));
+    m_Theta = m_LastRaw;
+    m_Turns = 0;
+    const float r = (p.xy() - sp.xy()).Length();
+    m_Fine = r >= fineRadius;
+    Anchor(r);
+}
+
+void InputControler::Anchor(float r) {
+    m_AnchorTarget = m_Target;
+    m_AnchorTheta = m_Theta;
+    m_AnchorRadius = r;
+    // In the fine ring a unit of travel round the ball turns the stick by fineDegreesPerUnit
+    // (never more than the angle swept); nearer in, by the angle swept.
+    m_Gain = m_Fine ? std::min(1.0, static_cast<double>(r) * fineDegreesPerUnit / kRad2Deg) : 1.0;
 }
 
 void InputControler::RotateObject() {
@@ -173,31 +222,101 @@ void InputControler::RotateObject() {
     const Vec3 p = GetWorldPosition(Input::PointerPosition());
     const Vec3 sp = s->Position();
     const Vec3 d{p.x - sp.x, p.y - sp.y, 0 - sp.z};
-    const float len = d.Length();
-    const Vec3 u = len > 0.00001f ? d * (1.0f / len) : Vec3{};
-    const float theta = (u.x == 0 && u.y == 0) ? 0.0f : std::atan2(u.y, u.x) * kRad2Deg;
-    const Quat target = Quat::Euler(0, 0, rotationOffset + theta + 90.0f);
-    const Quat r = NlerpClamped(s->Rotation(), target, rotationSpeed * Time::DeltaTime());
-    const Vec3 e = r.EulerAngles();
-    const float a = SnapAngle(e.z);
+    const float r = Vec2{d.x, d.y}.Length();
+    if (r > 0.00001f) {
+        constexpr double kTurn = 2 * 3.14159265358979323846;
+        const double raw = std::atan2(static_cast<double>(d.y), static_cast<double>(d.x));
+        if (raw - m_LastRaw > kTurn / 2) --m_Turns;
+        if (raw - m_LastRaw < -kTurn / 2) ++m_Turns;
+        m_LastRaw = raw;
+        const double theta = raw + kTurn * m_Turns;
+        // A new anchor where the finger was last frame when it crosses into or out of the fine
+        // ring, or moves in or out within it far enough to change how finely it turns.
+        const bool fine = r >= fineRadius;
+        if (fine != m_Fine || (fine && (r > m_AnchorRadius * 1.2f || r < m_AnchorRadius / 1.2f))) {
+            m_Fine = fine;
+            Anchor(r);
+        }
+        m_Theta = theta;
+        m_Target = m_AnchorTarget + (m_Theta - m_AnchorTheta) * kRad2Deg * m_Gain;
+    }
+
+    // The stick eases toward the target; what it shows (and the path drawn from it) is the eased
+    // rotation snapped to tenths, while the easing itself goes on from the unsnapped rotation.
+    const float target = mathf::Repeat(static_cast<float>(m_Target), 360.0f);
+    const Quat eased = NlerpClamped(Quat::Euler(0, 0, m_Eased), Quat::Euler(0, 0, target), rotationSpeed * Time::DeltaTime());
+    const Vec3 e = eased.EulerAngles();
+    m_Eased = e.z;
+    if (std::abs(mathf::DeltaAngle(m_Eased, target)) < 0.005f) m_Eased = target;  // caught up
+    const float a = SnapAngle(m_Eased);
     s->SetRotation(Quat::Euler(e.x, e.y, a));
     if (ShootReference* ref = shootReference.get()) {
         ref->SetAngle(a);
         ref->SetRotateReference({e.x, e.y, a});
+        ref->SetFine(m_Fine);
     }
 }
 
 void InputControler::CalculatePostCollisionVelocities(Vec3 v, Vec3 hitPosition, Vec3 ballPosition, Vec3& finalCue,
-                                                      Vec3& finalStruck) {
+                                                      Vec3& finalStruck, float restitution, float mCue, float mStruck) {
     finalCue = {};
     finalStruck = {};
     const Vec3 d = ballPosition - hitPosition;
     const float len = d.Length();
     const Vec2 n = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{};
     const float vn = v.x * n.x + v.y * n.y;
-    const float j = (vn + vn) * 0.5f;
-    finalStruck = {n.x * j, n.y * j, 0};
+    // The impulse along the line of centres, per unit of the cue ball's mass: with e = 1 and
+    // equal masses, (vn + vn) / 2 = vn, the struck ball takes all of the normal part.
+    const float total = mCue + mStruck;
+    const float share = total > 0 ? mStruck / total : 0.5f;
+    const float j = (vn + restitution * vn) * share;
+    const float struckShare = mStruck > 0 ? mCue / mStruck : 1.0f;
+    finalStruck = {n.x * j * struckShare, n.y * j * struckShare, 0};
     finalCue = {v.x - n.x * j, v.y - n.y * j, 0};
+}
+
+Vec2 InputControler::Rebound(Vec2 v, Vec2 n, float restitution, float threshold, float friction) {
+    const float vn = v.x * n.x + v.y * n.y;
+    if (vn >= 0) return v;  // moving away: no contact
+    const Vec2 tangent = v - n * vn;
+    const float e = -vn < threshold ? 0.0f : restitution;
+    // Friction takes at most mu times the normal impulse off the part along the surface.
+    const float along = tangent.Length();
+    const float slowed = std::max(0.0f, along - friction * (1 + e) * -vn);
+    const Vec2 t = along > 1e-6f ? tangent * (slowed / along) : Vec2{};
+    return t - n * (vn * e);
+}
+
+void InputControler::Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const {
+    const Cue* cue = m_Cue.get();
+    const Collider2D* own = cue ? cue->BallCollider() : nullptr;
+    // The physics mixes restitution as the larger, friction as the geometric mean, and takes the
+    // lower restitution threshold.
+    restitution = own ? std::max(own->restitution(), other.restitution()) : other.restitution();
+    threshold = own ? std::min(own->restitutionThreshold(), other.restitutionThreshold()) : other.restitutionThreshold();
+    friction = own ? std::sqrt(own->friction() * other.friction()) : other.friction();
+}
+
+std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit) const {
+    const Cue* cue = m_Cue.get();
+    const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
+    if (!own) return std::nullopt;
+    std::optional<std::pair<const Collider2D*, float>> best;
+    for (const auto& ref : m_Pockets) {
+        const AbstractPocket* pocket = ref.get();
+        const auto* mouth = pocket ? dynamic_cast<const CircleCollider2D*>(pocket->pocketTrigger.get()) : nullptr;
+        if (!mouth || !mouth->enabled() || pocket->hasBall) continue;
+        // The ball drops once it overlaps the mouth: centres the two radii apart.
+        const Vec2 rel = mouth->gameObject().transform().position().xy() + mouth->offset() - from;
+        const float along = Vec2::Dot(rel, u);
+        const float across2 = rel.SqrLength() - along * along;
+        const float reach = own->radius() + mouth->radius();
+        if (across2 >= reach * reach) continue;
+        const float at = along - std::sqrt(reach * reach - across2);
+        if (at < 0 || at >= limit || (best && at >= best->second)) continue;
+        best = std::make_pair(static_cast<const Collider2D*>(mouth), at);
+    }
+    return best;
 }
 
 std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction) const {
@@ -212,13 +331,22 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
     launch.speed = shootForce;
     launch.damping = body->linearDamping();
     launch.step = Time::FixedDeltaTime();
-    return ImpactCentre(launch, struck.gameObject().transform().position().xy(), cueShape->radius() + struckShape->radius(),
-                        impactEarly);
+    const Vec2 target = struck.gameObject().transform().position().xy();
+    const float rCue = cueShape->radius(), rStruck = struckShape->radius();
+    // The march asks the physics' own continuous collision where each step would stop the ball.
+    const StepImpact stepImpact = [&](Vec2 from, Vec2 to) {
+        // Far from the ball the step cannot reach it: no need to ask.
+        const float reach = rCue + rStruck + Vec2::Distance(from, to);
+        if (Vec2::Distance(from, target) > reach + 0.01f) return std::optional<float>{};
+        return Physics2D::CircleTimeOfImpact(from, to, rCue, target, rStruck);
+    };
+    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact);
 }
 
 void InputControler::UpdateDashedLine() {
     Stick* s = stick.get();
     if (!s || !Engine::Presenting()) return;
+    m_Shown = {};
     const Vec3 up = s->transform().up();
     const Vec2 u = Vec2{up.x, up.y}.Normalized();
     const Vec3 S = s->Position();
@@ -234,38 +362,66 @@ void InputControler::UpdateDashedLine() {
     m_PathShown = true;
     // Triggers too: a slide or a teleporter on the way takes the ball, and the path ends there.
     const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask, true);
-    if (hit) {
-        Vec2 c2 = hit.point + hit.normal * (obstacleRadius + virtualBallOffset);
-        if (hit.collider->gameObject().CompareTag("Ball"))
-            if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
+    const Collider2D* contact = hit ? hit.collider : nullptr;
+    Vec2 c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
+    const bool hitBall = hit && hit.collider->gameObject().CompareTag("Ball");
+    if (hitBall) {
+        if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
+        else contact = nullptr;  // the steps carry the cue ball past it
+    }
+    // A pocket on the way takes the cue ball: the path ends at its mouth.
+    // Before a solid, it must drop in before the cue ball first touches the solid.
+    const float touch = !contact ? 101.0f : contact == hit.collider ? 1 + hit.distance : Vec2::Dot(c2 - S.xy(), u);
+    if (auto pocket = PocketOnTheWay(S.xy(), u, touch)) {
+        contact = pocket->first;
+        c2 = S.xy() + u * pocket->second;
+    }
+
+    if (contact) {
         const Vec3 C{c2, 0};
         end = C;
+        m_Shown.contact = &contact->gameObject();
+        m_Shown.trigger = contact->isTrigger();
+        m_Shown.centre = c2;
         if (SceneObject* marker = ballReference.get()) {
             marker->SetActive(true);
             marker->transform().SetPosition(C);
         }
-        if (hit.collider->gameObject().CompareTag("Ball")) {
+        float e = 1, threshold = 0, friction = 0;
+        Mix(*contact, e, threshold, friction);
+        if (contact->gameObject().CompareTag("Ball")) {
             const Vec3 v = Vec3{u * shootForce, 0};
+            const Vec3 ballAt = contact->gameObject().transform().position();
+            // Below the threshold nothing bounces; the balls' masses share the impulse.
+            const Vec2 n = (ballAt.xy() - c2).Normalized();
+            if (shootForce * Vec2::Dot(u, n) < threshold) e = 0;
+            const Body2D* own = m_Cue.get() ? m_Cue.get()->m_Rb.get() : nullptr;
+            const Body2D* other = contact->attachedBody();
             Vec3 cueOut, struckOut;
-            CalculatePostCollisionVelocities(v, C, hit.collider->gameObject().transform().position(), cueOut, struckOut);
+            CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
+                                             other ? other->mass() : 1.0f);
             SetSegment(1, C, C + struckOut * 0.15f);
             SetSegment(2, C, C + cueOut * 0.15f);
             EnableSegment(1, true);
-        } else if (hit.collider->isTrigger()) {
+            m_Shown.struck = struckOut.xy();
+            m_Shown.cue = cueOut.xy();
+        } else if (contact->isTrigger()) {
             EnableSegment(1, false);
             EnableSegment(2, false);
         } else {
             EnableSegment(1, false);
-            const Vec2 reflected = Vec2::Reflect(u, hit.normal);
-            SetSegment(2, C, C + Vec3{reflected, 0});
+            // The cue ball comes off as the physics bounces it, not as a mirror would.
+            const Vec2 off = Rebound(u * shootForce, hit.normal, e, threshold, friction).Normalized();
+            SetSegment(2, C, C + Vec3{off, 0});
+            m_Shown.cue = off;
         }
-        if (!hit.collider->isTrigger()) EnableSegment(2, true);
+        if (!contact->isTrigger()) EnableSegment(2, true);
     } else {
         EnableSegment(1, false);
         EnableSegment(2, false);
     }
     SetSegment(0, start, end);
-    if (!hit)
+    if (!contact)
         if (SceneObject* marker = ballReference.get()) marker->SetActive(false);
 }
 

@@ -12,6 +12,7 @@
 
 namespace lumen {
 
+class AbstractPocket;
 class Cue;
 class ShootReference;
 class Stick;
@@ -39,6 +40,12 @@ public:
     /// How far short of touching the physics resolves a fast ball's impact (world units): the
     /// contact marker on a ball is found by marching the cue ball's steps with it.
     float impactEarly = 0.015f;
+    /// Fine aim: with the finger at least this far from the cue ball (world units) the drag turns
+    /// the stick by `fineDegreesPerUnit` per unit the finger travels round the ball, whatever the
+    /// distance (0.04° a pixel on a 1080-pixel-wide screen, so no tenth is ever skipped); nearer
+    /// in, the stick turns by the angle the finger sweeps.
+    float fineRadius = 4.0f;
+    float fineDegreesPerUnit = 4.8f;
 
     /// Recomputes and shows the predicted path for the stick's current direction. Without
     /// presentation there is no path to show (it is never built) and nothing is cast.
@@ -47,11 +54,35 @@ public:
     /// release would (the --shot option and the solver use it). Ignored after the shot.
     void FireAt(float degrees);
 
-    /// The prediction's collision model: an equal-mass elastic exchange along the line of centres.
+    /// The prediction's collision model: an exchange of momentum along the line of centres with
+    /// restitution e between balls of masses mCue and mStruck (the struck one at rest); e = 1 and
+    /// equal masses are the elastic exchange.
     static void CalculatePostCollisionVelocities(Vec3 initialVelocityCueBall, Vec3 hitPosition, Vec3 ballPosition,
-                                                 Vec3& finalVelocityCueBall, Vec3& finalVelocitySnookerBall);
+                                                 Vec3& finalVelocityCueBall, Vec3& finalVelocitySnookerBall,
+                                                 float restitution = 1, float mCue = 1, float mStruck = 1);
+    /// The cue ball's direction off a solid surface with outward normal n, as the physics
+    /// bounces it: the normal part reversed and scaled by the restitution (none under the
+    /// threshold speed), the part along the surface slowed by friction.
+    static Vec2 Rebound(Vec2 velocity, Vec2 normal, float restitution, float threshold, float friction);
+
+    /// What the path shows now: the object its cast met first (none when nothing or while the
+    /// path is hidden), the contact centre, and the directions drawn from it (zero when none).
+    struct Shown {
+        const SceneObject* contact = nullptr;
+        bool trigger = false;
+        Vec2 centre;
+        Vec2 struck;  ///< the struck ball's segment
+        Vec2 cue;     ///< the cue ball's segment
+    };
+    const Shown& ShownPath() const { return m_Shown; }
     /// e.z snapped to tenths of a degree, halves to even (359.95 and up can give 360).
     static float SnapAngle(float degrees);
+
+    /// The angle the finger has dragged the stick to (normalised, snapped to tenths): what a
+    /// release fires. The stick eases toward it and shows it once caught up.
+    float TargetAngle() const;
+    /// The finger is far enough from the cue ball to turn the stick finely.
+    bool FineAim() const { return m_Fine; }
 
 protected:
     void Awake() override;
@@ -63,6 +94,10 @@ protected:
 private:
     void StartRotation();
     void RotateObject();
+    /// Turns the stick to the fired angle `a`, shows it and lets the stick's animation strike.
+    void Fire(float a);
+    /// Makes the finger's current point the anchor, at radius r from the ball.
+    void Anchor(float r);
     Vec3 GetWorldPosition(Vec2 screenPosition) const;
     void CreateDashedLine();
     void ClearDashedLine();
@@ -72,9 +107,34 @@ private:
     /// The cue ball's centre when the physics will resolve its contact with `struck`.
     std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction) const;
 
+    /// The restitution, its threshold and the friction of the cue ball's contact with `other`.
+    void Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const;
+
+    /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
+    /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
+    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit) const;
+
     Ref<Cue> m_Cue;
+    Shown m_Shown;
+    std::vector<Ref<AbstractPocket>> m_Pockets;
     bool m_TableMoves = false;  ///< a pocket or obstacle swings: the idle path follows it
     bool m_PathShown = false;
+    // The drag. The target is where the finger says: from an anchor (the press, or where the
+    // finger last entered or left the fine ring or moved well in or out within it), the angle
+    // swept since then times the gain there, so it depends on the finger's point alone between
+    // anchors. The finger's angle is counted in whole turns too, so a sweep of several turns adds
+    // up. The eased rotation follows the target unsnapped (eased steps below a tenth still add
+    // up); the stick shows it snapped.
+    double m_Target = 0;
+    double m_AnchorTarget = 0;
+    double m_AnchorTheta = 0;  ///< radians, with whole turns
+    float m_AnchorRadius = 0;
+    double m_Gain = 1;
+    double m_LastRaw = 0;  ///< last frame's finger angle round the ball, radians in (-pi, pi]
+    double m_Theta = 0;    ///< the same with whole turns
+    int m_Turns = 0;
+    float m_Eased = 0;
+    bool m_Fine = false;
 };
 
 }  // namespace lumen

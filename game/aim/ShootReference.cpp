@@ -25,8 +25,22 @@ void ShootReference::SetAngle(float a) {
         renderer->transform().SetLocalScale(scale);
     }
     m_Angle = a;
-    if (TextMesh* text = m_AngleText.get()) text->SetText(FormatAngle(a));
+    ShowReadout();
     if (renderer) renderer->material().SetFloat("_Arc1", scale.x > 0 ? 360.0f - m_Angle : m_Angle);
+}
+
+void ShootReference::ShowReadout() {
+    if (TextMesh* text = m_AngleText.get()) text->SetText(m_Fine ? FormatAngle(m_Angle) + "\nfine" : FormatAngle(m_Angle));
+}
+
+void ShootReference::SetFine(bool fine) {
+    if (fine == m_Fine) return;
+    m_Fine = fine;
+    if (TextMesh* text = m_AngleText.get()) {
+        if (!m_PlainColor) m_PlainColor = text->color();
+        text->SetColor(fine ? m_FineColor : *m_PlainColor);
+    }
+    ShowReadout();
 }
 
 Vec3 ShootReference::AngleTextPosition() const {

@@ -382,10 +382,11 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     input.ballReferencePrefab = ContactMarker();
     input.shootReferencePrefab = AimMarker();
     input.linePrefab = PathSegment();
-    // The prediction casts the ball itself, so its contact marker sits where the cue ball will:
-    // a fast ball's contact is resolved at its time of impact, a little before the surfaces touch.
-    input.obstacleRadius = kBallRadius - kImpactEarly;
-    input.virtualBallOffset = 0.0f;
+    // The prediction casts the ball itself, so it meets whatever the cue ball would touch, a
+    // graze included; its contact marker sits where the cue ball will be: a fast ball's contact
+    // is resolved at its time of impact, a little before the surfaces touch.
+    input.obstacleRadius = kBallRadius;
+    input.virtualBallOffset = -kImpactEarly;
     Stick& stick = MakeStick(cue);
     if (SceneObject* body = stick._ActiveObject.get())
         if (auto* r = body->GetComponent<SpriteRenderer>()) r->SetColor(look.cue);

@@ -1,10 +1,10 @@
 #include "game/obstacles/AbstractObstacle.h"
 
 #include "CoreGameplay/feedback/HapticManager.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "game/table/AbstractBall.h"
 #include "game/table/SwingMotion.h"
 #include "platform/log.h"
-#include "platform/time.h"
 
 namespace lumen {
 
@@ -23,7 +23,7 @@ void AbstractObstacle::Start() { currentPosition = transform().position(); }
 void AbstractObstacle::Update() {
     // Written every frame, so the obstacle is held on its path (or at rest) whatever hits it; a
     // kinematic body that follows its transform turns the write into a push.
-    const Vec3 target = SwingPosition(moveType, currentPosition, amplitude, frequency, Time::GameTime());
+    const Vec3 target = SwingPosition(moveType, currentPosition, amplitude, frequency, LevelManager::TableTime());
     if (target != transform().position()) transform().SetPosition(target);
 }
 

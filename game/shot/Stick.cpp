@@ -29,6 +29,7 @@ void Stick::Trigger() {
 }
 
 void Stick::ShootCue() {
+    if (LevelManager* level = LevelManager::Instance()) level->OnShotFired();
     if (Cue* cue = _CueBallObject.get()) cue->Shoot(transform().up());
     else log::Error("Stick has no cue ball");
     if (auto* haptics = HapticManager::Instance()) haptics->Haptics(HapticManager::HapticsType::LIGHT);

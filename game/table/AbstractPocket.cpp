@@ -8,7 +8,6 @@
 #include "game/table/AbstractBall.h"
 #include "game/table/SwingMotion.h"
 #include "platform/log.h"
-#include "platform/time.h"
 
 namespace lumen {
 
@@ -32,7 +31,7 @@ void AbstractPocket::Update() {
     if (hasBall) return;
     // A pocket without a swing of its own is only held at its rest position.
     const bool swings = moveType == MoveType::HORIZONTAL || moveType == MoveType::VIRTICAL;
-    transform().SetPosition(swings ? MotionPosition(moveType, currentPosition, amplitude, frequency, Time::GameTime())
+    transform().SetPosition(swings ? MotionPosition(moveType, currentPosition, amplitude, frequency, LevelManager::TableTime())
                                    : currentPosition);
 }
 

@@ -124,6 +124,8 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::Event> events;
     bool dispatching = false;
     long steps = 0;
+    /// While set, steps are skipped: every body keeps its pose and velocity.
+    bool paused = false;
     /// Set when the engine goes: the b2World is destroyed whole next, nothing steps or asks it
     /// again, and removing bodies and fixtures one by one (their proxies, contacts and exits)
     /// would only be thrown away.

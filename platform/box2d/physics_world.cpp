@@ -260,6 +260,7 @@ PhysicsWorld* PhysicsWorld::Find() {
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     Impl& m = *m_Impl;
+    if (m.paused) return;
     m.PreStep(dt);
     m.begun.clear();
     m.world.Step(dt, kVelocityIterations, kPositionIterations);
@@ -276,5 +277,7 @@ void PhysicsWorld::BeforeTeardown() { m_Impl->closing = true; }
 Vec2 PhysicsWorld::gravity() const { return FromB2(m_Impl->world.GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 gravity) { m_Impl->world.SetGravity(ToB2(gravity)); }
 long PhysicsWorld::stepCount() const { return m_Impl->steps; }
+void PhysicsWorld::SetPaused(bool paused) { m_Impl->paused = paused; }
+bool PhysicsWorld::paused() const { return m_Impl->paused; }
 
 }  // namespace lumen

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <box2d/b2_distance.h>
+#include <box2d/b2_time_of_impact.h>
 
 #include "platform/box2d/physics_internal.h"
 #include "platform/log.h"
@@ -222,6 +223,33 @@ RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distanc
         }
     }
     return best;
+}
+
+std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius) {
+    if (!Finite(from) || !Finite(to) || !Finite(other) || !Finite(radius) || !Finite(otherRadius) || radius <= 0.0f ||
+        otherRadius <= 0.0f)
+        return std::nullopt;
+    // The same query, with the same sweeps, as the world's own time-of-impact pass.
+    b2CircleShape a, b;
+    a.m_radius = radius;
+    b.m_radius = otherRadius;
+    b2TOIInput in;
+    in.proxyA.Set(&a, 0);
+    in.proxyB.Set(&b, 0);
+    in.sweepA.localCenter.SetZero();
+    in.sweepA.c0 = ToB2(from);
+    in.sweepA.c = ToB2(to);
+    in.sweepA.a0 = in.sweepA.a = 0.0f;
+    in.sweepA.alpha0 = 0.0f;
+    in.sweepB.localCenter.SetZero();
+    in.sweepB.c0 = in.sweepB.c = ToB2(other);
+    in.sweepB.a0 = in.sweepB.a = 0.0f;
+    in.sweepB.alpha0 = 0.0f;
+    in.tMax = 1.0f;
+    b2TOIOutput out;
+    b2TimeOfImpact(&out, &in);
+    if (out.state != b2TOIOutput::e_touching) return std::nullopt;
+    return out.t;
 }
 
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask, bool includeTriggers) {

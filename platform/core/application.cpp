@@ -42,12 +42,21 @@ bool IsHeadless() {
     return !e || e->options().headless;
 }
 
-void OpenURL(const std::string& url) {
+bool OpenURL(const std::string& url) {
     if (IsHeadless()) {
         log::Info("Open address: ", url);
-        return;
+        return false;
     }
-    if (!PlatformOpenURL(url)) log::Error("Could not open address: ", url);
+    // Web and mail addresses have a handler on any desktop; a store's own scheme has none, and
+    // the opener would fail out of sight.
+    const std::string scheme = url.substr(0, url.find(':'));
+    if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "file") {
+        log::Info("No handler for ", scheme, " addresses: ", url);
+        return false;
+    }
+    if (PlatformOpenURL(url)) return true;
+    log::Error("Could not open address: ", url);
+    return false;
 }
 
 void Quit() {

@@ -255,13 +255,14 @@ bool SetActiveScene(SceneHandle scene) {
     return true;
 }
 
-std::shared_ptr<AsyncOperation> ReloadActiveScene() {
+std::shared_ptr<AsyncOperation> ReloadActiveScene() { return ReplaceActiveScene(GetActiveScene().path()); }
+
+std::shared_ptr<AsyncOperation> ReplaceActiveScene(std::string_view next) {
     SceneHandle active = GetActiveScene();
-    const std::string path = active.path();
+    const std::string path(next);
     UnloadSceneAsync(active);
     std::shared_ptr<AsyncOperation> op = LoadSceneAsync(path);
-    // The reloaded scene is active again, so that a second reload finds it (not whatever the
-    // unload left active).
+    // The new scene is active, so that a reload finds it (not whatever the unload left active).
     if (Engine::Impl& m = CurrentImpl(); !m.sceneOps.empty() && m.sceneOps.back().op == op) m.sceneOps.back().makeActive = true;
     return op;
 }

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sandbox/sandbox.h"
@@ -165,6 +168,40 @@ StoreState* State() {
     return s ? s : &e->AddSystem<StoreState>();
 }
 
+// The player's store account: what the player owns is the store's to remember, from one run of
+// the game to the next. Here it is a file in the data folder (one product id a line), with the
+// configuration's `owned` products on top.
+std::filesystem::path AccountFile() {
+    const std::string dir = Application::DataDir();
+    return dir.empty() ? std::filesystem::path() : std::filesystem::path(dir) / "store_owned.txt";
+}
+
+std::vector<std::string> OwnedProducts() {
+    std::vector<std::string> owned = sandbox::Config().store.owned;
+    if (const auto file = AccountFile(); !file.empty()) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && std::find(owned.begin(), owned.end(), line) == owned.end()) owned.push_back(line);
+    }
+    return owned;
+}
+
+void RememberPurchase(const std::string& id) {
+    const auto file = AccountFile();
+    if (file.empty()) return;
+    std::ofstream out(file, std::ios::app);
+    if (out) out << id << '\n';
+    else log::Error("Store sandbox: the account in ", file.string(), " cannot be written");
+}
+
+// Gives an owned product its receipt, as the store does for what the account holds.
+void GrantOwned(Product& p, const char* how) {
+    if (p.hasReceipt) return;
+    p.hasReceipt = true;
+    p.transactionID = std::string("sandbox-") + how + "-" + p.definition.id;
+    p.receipt = nlohmann::ordered_json{{"Store", "GooglePlay"}, {"TransactionID", p.transactionID}, {"Payload", how}}.dump();
+}
+
 /// Calls the listener if it still exists; otherwise says that the answer went nowhere.
 template <class F>
 void Answer(const char* what, F&& call) {
@@ -209,6 +246,7 @@ void Decide(uint64_t serial, bool confirmed) {
             return;
         }
         p->hasReceipt = true;
+        if (p->definition.type != ProductType::Consumable) RememberPurchase(id);
         p->transactionID = "sandbox-" + std::to_string(++st->transactions);
         p->receipt = nlohmann::ordered_json{{"Store", "GooglePlay"}, {"TransactionID", p->transactionID},
                                             {"Payload", "sandbox"}}
@@ -274,14 +312,8 @@ void SandboxExtensions::RestoreTransactions(std::function<void(bool, const std::
             done(false, error);
             return;
         }
-        for (const std::string& id : sandbox::Config().store.owned)
-            if (Product* p = s->controller.Find(id); p && !p->hasReceipt) {
-                p->hasReceipt = true;
-                p->transactionID = "sandbox-restored-" + id;
-                p->receipt = nlohmann::ordered_json{{"Store", "GooglePlay"}, {"TransactionID", p->transactionID},
-                                                    {"Payload", "restored"}}
-                                 .dump();
-            }
+        for (const std::string& id : OwnedProducts())
+            if (Product* p = s->controller.Find(id)) GrantOwned(*p, "restored");
         done(true, "");
     });
 }
@@ -355,6 +387,9 @@ void Initialize(ListenerLookup listener, ConfigurationBuilder configuration) {
             p.metadata.localizedPriceString = PriceText(cfg.currency, p.metadata.localizedPrice);
             st->controller.list.push_back(std::move(p));
         }
+        // A store reports what the account owns from the start, not only when asked to restore.
+        for (const std::string& id : OwnedProducts())
+            if (Product* p = st->controller.Find(id); p && p->definition.type != ProductType::Consumable) GrantOwned(*p, "owned");
         st->initialized = true;
         Answer("initialisation", [st](StoreListener& l) { l.OnInitialized(st->controller, st->extensions); });
     });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -338,7 +339,8 @@ TEST_F(LevelScreensTest, AWinNamesTheLevelCelebratesAndMovesOnByItself) {
     SceneObject& badge = *screen.m_EnlargeObject.get();
     const Vec3 authored = badge.transform().localScale();
     const int waited = FramesUntil([&] { return next.count > 0; });
-    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration), 5);
+    // After the badge, the lit stars are held in sight before the card moves on.
+    EXPECT_NEAR(waited + 1, Frames60(screen.Delay() + screen.m_EnlargeDuration + screen.m_StarsHold), 5);
     EXPECT_EQ(SaveManager::CurrentLevel(), 4) << "the next level is stored";
     EXPECT_NEAR(badge.transform().localScale().x, screen.m_EnlargeSize, 0.01f);
     EXPECT_NEAR(screen.m_Chekmark->color().a, 0, 1e-3f);
@@ -483,12 +485,20 @@ TEST_F(LevelScreensTest, TheLostHeartGoesOnceTheCardIsInThenTheLevelIsPlayedAgai
     EXPECT_TRUE(View<LoadingScreen>().SkipDelay()) << "a replay shows no spinner";
 }
 
-TEST_F(LevelScreensTest, WithoutHeartsPlayAgainIsUnavailableYetTheLevelIsPlayedAgain) {
+TEST_F(LevelScreensTest, WithoutHeartsPlayAgainIsUnavailableAndTheLevelIsNotPlayedAgain) {
     Ui().SetHeartsCount(0);
     GameOverScreen& screen = Show<GameOverScreen>();
     EXPECT_FALSE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
+    // A heart back while the card is up makes play again possible.
+    Ui().SetHeartsCount(1);
+    Frames(2);
+    EXPECT_TRUE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
+    Ui().SetHeartsCount(0);
+    Frames(2);
+    EXPECT_FALSE(screen.m_PlayAgainButton->GetComponent<Button>()->enabled());
     Frames(Frames60(screen.Delay()) + 2);
-    EXPECT_EQ(next.count, 1);
+    EXPECT_EQ(next.count, 0) << "no heart, no replay: the hearts window instead";
+    EXPECT_EQ(Ui().CurrentView(), &View<HeartsCountControler>());
 }
 
 TEST_F(LevelScreensTest, TheCardSaysWhyTheShotLost) {
@@ -588,7 +598,7 @@ TEST(LevelScreensGameTest, AWinMovesOnToTheNextLevelByItself) {
     EXPECT_NE(r.prefs.find("CurrentLevel\tint\t1"), std::string::npos) << r.prefs;
 }
 
-TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenuComesBackToPlay) {
+TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenusContinueGoesBackToTheSameTable) {
     const GameRun r = RunGame("--seconds 16 --shot 180 --release 5",  // straight down, away from the gold
                                  R"([{"t": 3, "action": "tap", "target": "StartButton"},
         {"t": 13.5, "action": "tap", "target": "PauseButton"},
@@ -598,10 +608,70 @@ TEST(LevelScreensGameTest, ALossCostsAHeartAndThePauseMenuComesBackToPlay) {
         "loss level 0",       "show GameOverScreen",    "enter GameOverState",  "show LoadingScreen",
         "enter UnloadSceneState", "enter LoadSceneState", "show Hud",           "enter GamePlayState",
         "click PauseButton",  "show PauseMenu",         "enter PauseState",     "click ContinueButton",
-        "show LoadingScreen", "enter UnloadSceneState", "enter LoadSceneState", "show Hud",
-        "enter GamePlayState"};
+        "show Hud",           "enter GamePlayState"};
     EXPECT_EQ(Events(r.out, "loss level 0"), expected) << r.out;
     EXPECT_NE(r.prefs.find("HeartsCount\tint\t4"), std::string::npos) << r.prefs;
+}
+
+}  // namespace
+
+namespace {
+
+/// Game time of the first trace line `event` at or after `from` seconds (-1 when none).
+double TimeOf(const std::string& out, const std::string& event, double from = 0) {
+    size_t at = 0;
+    while ((at = out.find('[', at)) != std::string::npos) {
+        const size_t close = out.find("] ", at);
+        const size_t end = out.find('\n', at);
+        if (close == std::string::npos || close > end) {
+            ++at;
+            continue;
+        }
+        const double t = std::atof(out.c_str() + at + 1);
+        if (t >= from && out.compare(close + 2, end - close - 2, event) == 0) return t;
+        at = end;
+    }
+    return -1;
+}
+
+TEST(LevelScreensGameTest, ATapAnywhereAfterALossPlaysAgainAtOnce) {
+    // Straight down, away from the gold: the loss comes at 9.37 s and the card a second later.
+    struct Case {
+        const char* where;
+        double t;
+        int x, y;
+    } cases[] = {
+        {"on the table before the card", 9.6, 540, 1000},
+        {"on the card's face", 10.5, 540, 1000},
+        {"on the shade above the card", 10.5, 540, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string tap = std::string(R"([{"t": 3, "action": "tap", "target": "StartButton"},)") + R"({"t": )" +
+                                std::to_string(c.t) + R"(, "action": "down", "x": )" + std::to_string(c.x) + R"(, "y": )" +
+                                std::to_string(c.y) + R"(}, {"t": )" + std::to_string(c.t) + R"(, "action": "up", "x": )" +
+                                std::to_string(c.x) + R"(, "y": )" + std::to_string(c.y) + "}]";
+        const GameRun r = RunGame("--seconds 12 --shot 180 --release 5", tap);
+        ASSERT_EQ(r.code, 0) << r.out;
+        const double lost = TimeOf(r.out, "loss level 0");
+        ASSERT_GT(lost, 0) << r.out;
+        const double playing = TimeOf(r.out, "enter GamePlayState", lost);
+        ASSERT_GT(playing, 0) << r.out;
+        EXPECT_LE(playing - lost, 1.5) << r.out;
+        // The card still came, with the reason, before the table was laid again.
+        EXPECT_GT(TimeOf(r.out, "show GameOverScreen", lost), 0) << r.out;
+    }
+}
+
+TEST(LevelScreensGameTest, ALevelPlayedOnItsOwnRestartsWhileTheBallsRoll) {
+    // The shot at 5 s rolls until 9.37 s; the restart at 6 s lays the table again at once.
+    const GameRun r = RunGame("--seconds 12 --level 0 --shot 180 --release 5",
+                              R"([{"t": 6, "action": "tap", "target": "RestartButton"}])");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const double clicked = TimeOf(r.out, "click RestartButton");
+    ASSERT_GT(clicked, 0) << r.out;
+    EXPECT_GT(TimeOf(r.out, "show Hud", clicked), 0) << "the table was laid again: " << r.out;
+    EXPECT_LT(TimeOf(r.out, "loss level 0"), 0) << "the abandoned shot played on to a loss: " << r.out;
 }
 
 }  // namespace

@@ -261,16 +261,23 @@ TEST(LevelSelectionTest, LevelsUpToTheProgressArePlayableAndShowTheirStars) {
         EXPECT_EQ(b.m_Text->gameObject().activeSelf(), open);
         EXPECT_EQ(b.m_Text->text(), std::to_string(i + 1));
         EXPECT_EQ(b.m_LockImage->activeSelf(), !open);
-        EXPECT_EQ(b.GetComponent<Button>()->interactable(), open);
+        EXPECT_TRUE(b.GetComponent<Button>()->interactable()) << "a locked level takes the tap to shake";
     }
     const LevelSelectButton& second = *buttons[1].get();
     EXPECT_TRUE(second.m_LevelStars[0]->activeSelf());
     EXPECT_TRUE(second.m_LevelStars[1]->activeSelf());
     EXPECT_FALSE(second.m_LevelStars[2]->activeSelf());
 
-    // A locked level does not start; an open one does.
+    // A locked level does not start: it shakes, and comes back to its place; an open one starts.
+    const LevelSelectButton& locked = *buttons[6].get();
     game.Tap("Level7");
-    game.Frames(30);
+    bool moved = false;
+    for (int i = 0; i < 30; ++i) {
+        game.Frames(1);
+        moved = moved || locked.CurrentPosition().x != locked.Rect()->anchoredPosition().x;
+    }
+    EXPECT_TRUE(moved) << "the locked button shakes";
+    EXPECT_EQ(locked.CurrentPosition().x, locked.Rect()->anchoredPosition().x) << "and settles where it was";
     EXPECT_TRUE(MenuGame::Showing(screen));
     game.TapAndSettle("Level5");  // the progress level: the list starts scrolled to it
     EXPECT_EQ(SaveManager::CurrentLevel(), 4);
@@ -341,17 +348,25 @@ TEST(ShopTest, TheStarTotalOpensAPurchaseThatSurvivesARestartAndDressesTheTable)
         EXPECT_TRUE(balls.PageButtons()[0]->IsSelected()) << "a fresh install wears the first item";
         EXPECT_FALSE(balls.PageButtons()[4]->IsUnlocked());
         for (const auto& page : catalog.pages) EXPECT_TRUE(SaveManager::GetUnlockButtonIndex(page.index, 0)) << "free";
+        // 20 stars reach the fourth ball (20) and not the fifth (30): they look it.
+        EXPECT_EQ(balls.PageButtons()[3]->m_ValueText->color().a, 1.0f) << "within reach";
+        EXPECT_LT(balls.PageButtons()[4]->m_ValueText->color().a, 0.5f) << "out of reach, dimmed";
+        EXPECT_NE(balls.PageButtons()[3]->m_ValueText->color().b, balls.PageButtons()[4]->m_ValueText->color().b);
 
         game.TapAndSettle("BALLSItem5");
         auto* popUp = MenuGame::View<PopUpView>();
         ASSERT_TRUE(MenuGame::Showing(popUp));
         EXPECT_FALSE(popUp->m_ActionButton->GetComponent<Button>()->CanClick()) << "20 stars of 30";
+        EXPECT_EQ(popUp->m_StarsText->text(), "You have 20 stars") << "the total is in sight";
+        EXPECT_EQ(popUp->m_ActionButton->GetComponentInChildren<TextLabel>(true)->text(), "NEEDS 30 STARS")
+            << "the greyed unlock says why";
         game.TapAndSettle("BackButton");
         ASSERT_TRUE(MenuGame::Showing(shop));
 
         SaveManager::SetStars(30);
         game.TapAndSettle("BALLSItem5");
         ASSERT_TRUE(MenuGame::Showing(popUp));
+        EXPECT_EQ(popUp->m_ActionButton->GetComponentInChildren<TextLabel>(true)->text(), "UNLOCK");
         game.TapAndSettle("ActionButton");
         EXPECT_TRUE(MenuGame::Showing(shop));
         EXPECT_TRUE(balls.PageButtons()[4]->IsUnlocked());

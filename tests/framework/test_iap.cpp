@@ -81,7 +81,7 @@ TEST_F(IapTest, ConfirmingTheNoAdsPurchaseWritesTheKeyOnceAndNoInterstitialFollo
     Run(0.5);
 
     EXPECT_EQ(completed, 1);
-    EXPECT_FALSE(dialog::IsShowing());
+    EXPECT_EQ(dialog::CurrentTitle(), "Thank You!") << "the processing dialog gives way to the thanks";
     EXPECT_TRUE(Prefs().HasKey("com.quorla.Lumen-Drift.NoAds"));
     EXPECT_TRUE(SaveManager::NoAds());
     const auto business = Business();
@@ -181,7 +181,9 @@ TEST_F(IapTest, RestoreGrantsNoAdsOnlyForAReceipt) {
     } cases[] = {
         {"owned", {kNoAds}, "", true, "Restore Complete"},
         {"nothing to restore", {}, "", false, "Restore Complete"},
-        {"store error", {kNoAds}, "network down", false, "Restore Failed"},
+        {"store error", {}, "network down", false, "Restore Failed"},
+        // The store reported the purchase at start already: a failing restore takes nothing away.
+        {"store error, owned", {kNoAds}, "network down", true, "Restore Failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +193,7 @@ TEST_F(IapTest, RestoreGrantsNoAdsOnlyForAReceipt) {
         config.store.owned = c.owned;
         config.store.restoreError = c.error;
         IAPManager& iap = Start(config);
+        EXPECT_EQ(SaveManager::NoAds(), !c.owned.empty()) << "the store says what is owned when it starts";
         iap.RestorePurchase();
         EXPECT_EQ(dialog::CurrentTitle(), "Processing");
         Run(0.5);

@@ -27,25 +27,50 @@ TEST(AimReadoutTest, SnapsToTenthsWithHalvesToEven) {
     for (auto c : cases) EXPECT_NEAR(InputControler::SnapAngle(c.in), c.out, 1e-4f) << c.in;
 }
 
-TEST(PredictionModelTest, EqualMassExchangeAlongTheLineOfCentres) {
+TEST(PredictionModelTest, MomentumExchangeAlongTheLineOfCentresWithTheBallsRestitutionAndMasses) {
     struct Case {
         const char* name;
         Vec3 v, hit, ball;
+        float e, mCue, mStruck;
         Vec3 cue, struck;
     } cases[] = {
-        {"head-on", {0, 10, 0}, {0, 0, 0}, {0, 0.5f, 0}, {0, 0, 0}, {0, 10, 0}},
-        {"glancing 45", {0, 10, 0}, {0, 0, 0}, {0.3535534f, 0.3535534f, 0}, {-5, 5, 0}, {5, 5, 0}},
-        {"coincident centres", {3, 4, 0}, {1, 1, 0}, {1, 1, 0}, {3, 4, 0}, {0, 0, 0}},
+        {"head-on, elastic", {0, 10, 0}, {0, 0, 0}, {0, 0.5f, 0}, 1, 1, 1, {0, 0, 0}, {0, 10, 0}},
+        {"glancing 45, elastic", {0, 10, 0}, {0, 0, 0}, {0.3535534f, 0.3535534f, 0}, 1, 1, 1, {-5, 5, 0}, {5, 5, 0}},
+        {"coincident centres", {3, 4, 0}, {1, 1, 0}, {1, 1, 0}, 1, 1, 1, {3, 4, 0}, {0, 0, 0}},
+        // The balls' 0.92: the cue ball follows on with 4 % of the normal part.
+        {"head-on, e 0.92", {0, 10, 0}, {0, 0, 0}, {0, 0.5f, 0}, 0.92f, 1, 1, {0, 0.4f, 0}, {0, 9.6f, 0}},
+        {"glancing 45, e 0.92", {0, 10, 0}, {0, 0, 0}, {0.3535534f, 0.3535534f, 0}, 0.92f, 1, 1, {-4.8f, 5.2f, 0}, {4.8f, 4.8f, 0}},
+        {"head-on into a ball twice as heavy", {0, 9, 0}, {0, 0, 0}, {0, 0.5f, 0}, 1, 1, 2, {0, -3, 0}, {0, 6, 0}},
     };
     for (const auto& c : cases) {
         Vec3 cue, struck;
-        InputControler::CalculatePostCollisionVelocities(c.v, c.hit, c.ball, cue, struck);
+        InputControler::CalculatePostCollisionVelocities(c.v, c.hit, c.ball, cue, struck, c.e, c.mCue, c.mStruck);
         EXPECT_NEAR(cue.x, c.cue.x, 1e-4f) << c.name;
         EXPECT_NEAR(cue.y, c.cue.y, 1e-4f) << c.name;
         EXPECT_NEAR(struck.x, c.struck.x, 1e-4f) << c.name;
         EXPECT_NEAR(struck.y, c.struck.y, 1e-4f) << c.name;
-        // Momentum is conserved: the two outputs add up to the input.
-        EXPECT_NEAR(cue.x + struck.x, c.v.x, 1e-4f) << c.name;
-        EXPECT_NEAR(cue.y + struck.y, c.v.y, 1e-4f) << c.name;
+        // Momentum is conserved.
+        EXPECT_NEAR(c.mCue * cue.x + c.mStruck * struck.x, c.mCue * c.v.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.mCue * cue.y + c.mStruck * struck.y, c.mCue * c.v.y, 1e-4f) << c.name;
+    }
+}
+
+TEST(PredictionModelTest, ReboundOffASurfaceAsThePhysicsBouncesIt) {
+    struct Case {
+        const char* name;
+        Vec2 v, n;
+        float e, threshold, friction;
+        Vec2 out;
+    } cases[] = {
+        {"mirror when elastic", {3, -4}, {0, 1}, 1, 0.05f, 0, {3, 4}},
+        {"the normal part scaled by e", {3, -4}, {0, 1}, 0.92f, 0.05f, 0, {3, 3.68f}},
+        {"no bounce under the threshold", {3, -0.04f}, {0, 1}, 0.92f, 0.05f, 0, {3, 0}},
+        {"friction slows the part along", {3, -4}, {0, 1}, 0.5f, 0.05f, 0.1f, {2.4f, 2}},
+        {"moving away: untouched", {3, 4}, {0, 1}, 0.92f, 0.05f, 0, {3, 4}},
+    };
+    for (const auto& c : cases) {
+        const Vec2 out = InputControler::Rebound(c.v, c.n, c.e, c.threshold, c.friction);
+        EXPECT_NEAR(out.x, c.out.x, 1e-4f) << c.name;
+        EXPECT_NEAR(out.y, c.out.y, 1e-4f) << c.name;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
+#include "platform/scenes.h"
 
 using namespace lumen;
 
@@ -114,6 +115,29 @@ TEST(SpriteDressingTest, StretchSpansTheScreenAndShadowIsAPlacedCopy) {
     wall.transform().SetPosition({-3, 0, 0});
     engine.Frame();
     EXPECT_NEAR(copy->transform().position().x, 1.2f, 1e-5f);
+}
+
+TEST(SpriteShadowTest, AWallsShadowGoesWithItsTableWhenTheTableIsUnloaded) {
+    // As the game loads a table: added to the menu scene (the active one), started before the
+    // game makes the table active. The shadow must not stay behind in the menu scene.
+    Engine engine;
+    scenes::RegisterScene("test/shadow-menu", [](Scene&) { CreateObject("Menu"); });
+    scenes::RegisterScene("test/shadow-table", [](Scene&) {
+        SceneObject& wall = CreateObject("Wall");
+        wall.AddComponent<SpriteRenderer>(Sprite::Get("circle"));
+        wall.AddComponent<SpriteShadow>();
+    });
+    const SceneHandle menu = scenes::LoadSceneNow("test/shadow-menu");
+    scenes::SetActiveScene(menu);
+    const auto load = scenes::LoadSceneAsync("test/shadow-table");
+    for (int i = 0; i < 3; ++i) engine.Frame();
+    ASSERT_TRUE(load->isDone && !load->failed) << load->error;
+    ASSERT_TRUE(FindObject("Wall Shadow")) << "the wall has started and cast its shadow";
+    const auto unload = scenes::UnloadSceneAsync(load->scene);
+    for (int i = 0; i < 3; ++i) engine.Frame();
+    ASSERT_TRUE(unload->isDone);
+    EXPECT_FALSE(FindObject("Wall Shadow")) << "a shadow left behind shows on every later table";
+    EXPECT_TRUE(FindObject("Menu"));
 }
 
 TEST(BackgroundTest, FeltColourWrapsRoundTheListByProgress) {

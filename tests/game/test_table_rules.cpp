@@ -324,9 +324,8 @@ TEST(AimDragTest, HalfATurnAroundTheStickTurnsItHalfATurnAndTheReleaseEndsInput)
         Stick::Instance()->SetRotation(Quat::AngleZ(c.stickAtPress));
         Drag(t, pivot, c.pressAt, c.sweep);
         t.Run(2.5);  // the finger holds still while the stick catches up
-        // Within 0.6 degrees: closer than that, a frame's step is less than half a tenth and the
-        // snap keeps the stick where it is.
-        EXPECT_NEAR(mathf::DeltaAngle(StickAngle(), c.stickAtPress + c.sweep), 0.0f, 0.7f) << StickAngle();
+        // All the way: the stick shows the swept angle to the tenth.
+        EXPECT_NEAR(mathf::DeltaAngle(StickAngle(), c.stickAtPress + c.sweep), 0.0f, 0.051f) << StickAngle();
         InputControler& aim = *InputControler::Instance();
         EXPECT_TRUE(aim.shootReference->Activate()) << "the path shows while the finger is down";
 

@@ -71,13 +71,29 @@ TEST_F(RoutineTest, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeWaitsDoNot) {
     }
 }
 
-TEST_F(RoutineTest, GameTimeWaitEndsInTheFirstFrameAtOrPastItsTime) {
-    bool done = false;
-    host.StartRoutine(WaitThen(&done, false, 0.5f));  // 30 frames of 1/60 s
-    for (int i = 0; i < 29; ++i) engine.Frame();
-    EXPECT_FALSE(done);
-    engine.Frame();
-    EXPECT_TRUE(done);
+TEST_F(RoutineTest, ATimedWaitEndsInTheFirstFrameAtOrPastItsTimeAlsoForSecondsAFloatCannotHold) {
+    // 0.2f, 0.3f and 0.6f are a hair above what they say, 0.5f is exact; each must end in the
+    // frame that reaches its time (12, 18, 36, 30 frames of 1/60 s), never one frame later, also
+    // when the wait starts late in a long run, where the clock's float readings are coarse.
+    struct Case {
+        float seconds;
+        int frames;
+    } cases[] = {{0.1f, 6}, {0.2f, 12}, {0.3f, 18}, {0.5f, 30}, {0.6f, 36}, {1.1f, 66}, {2.0f, 120}};
+    for (const bool real : {false, true})
+        for (const long startAfter : {0L, 100000L}) {
+            for (long i = 0; i < startAfter; ++i) engine.Frame();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << (real ? "real " : "game ") << c.seconds << " s after "
+                                                << startAfter << " frames");
+                bool done = false;
+                host.StartRoutine(WaitThen(&done, real, c.seconds));
+                for (int i = 0; i < c.frames - 1; ++i) engine.Frame();
+                EXPECT_FALSE(done) << "ended early";
+                engine.Frame();
+                EXPECT_TRUE(done) << "a frame late";
+                for (int i = 0; i < 2 && !done; ++i) engine.Frame();
+            }
+        }
 }
 
 TEST_F(RoutineTest, StopsForGoodWhenTheHostIsDeactivatedOrDestroyed) {

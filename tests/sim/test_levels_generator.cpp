@@ -193,4 +193,31 @@ TEST(DailyTableTest, OneTablePerUtcDateTheSameForEveryone) {
     EXPECT_EQ(a.json, content::EndlessTable(20270101, content::kDailyRunIndex).json) << "the run's table of the date";
 }
 
+TEST(EndlessRunTest, EveryIdeaComesUpAndTheTablesTightenAsTheRunGoesOn) {
+    // Over a few runs every idea of the generator is met.
+    std::set<levels::TableIdea> met;
+    for (uint64_t seed = 1; seed <= 8; ++seed)
+        for (int i = 0; i < 50; ++i) met.insert(levels::RunIdea(seed, i));
+    for (levels::TableIdea idea : {levels::TableIdea::Straight, levels::TableIdea::Cut, levels::TableIdea::Bank,
+                                   levels::TableIdea::Slide, levels::TableIdea::Spring, levels::TableIdea::Teleport,
+                                   levels::TableIdea::SwingingPocket, levels::TableIdea::Supporting, levels::TableIdea::TwoBalls,
+                                   levels::TableIdea::MovingWall, levels::TableIdea::SlideAndSpring})
+        EXPECT_TRUE(met.count(idea)) << levels::IdeaName(idea);
+#ifdef LUMEN_SANITIZED_BUILD
+    GTEST_SKIP() << "the sweeps run in the optimised build";
+#endif
+    // Measured, not promised: a table late in the run lets far fewer angles win than an early one,
+    // and still keeps the 1 degree rule at a tenth of a degree.
+    levels::DefineLayers();
+    auto measured = [](int index) {
+        const levels::GeneratedTable t = content::EndlessTable(11, index);
+        solver::SweepOptions fine;
+        fine.step = 0.1f;
+        return solver::Sweep(t.level, fine);
+    };
+    const solver::SweepResult early = measured(1), late = measured(44);
+    EXPECT_GE(solver::WidestRange(late) + 1e-3f, content::kEndlessMinRange);
+    EXPECT_LT(late.winFraction * 3, early.winFraction) << "early " << early.winFraction << ", late " << late.winFraction;
+}
+
 }  // namespace

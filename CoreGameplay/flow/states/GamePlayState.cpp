@@ -18,6 +18,11 @@ void GamePlayState::EnterState() {
         StateControler->SetLevel(SaveManager::CurrentLevel());
         StateControler->SetIsPlaying(true);
     }
+    // Back from the pause menu the same try goes on: it has started already.
+    if (Resuming) {
+        Resuming = false;
+        return;
+    }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(SoundID::LevelStart);
     else log::Error("No Audio Manager Found: level-start sound not played");
 }

@@ -19,6 +19,9 @@ public:
     void OnLoose() { MovePreviousState(); }
     void OnPause() { MoveHoldState(); }
 
+    /// Set by the pause state when the player continues: this entry goes on with the same try.
+    bool Resuming = false;
+
 protected:
     std::vector<Subscription> Subscriptions() override;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The pause transition: continue goes forward (under MAINMENU a restart of the same level set-up),
-// back clears the level and returns.
+// The pause transition. The player's continue goes back to the table as it was; the HUD's restart
+// goes forward (under MAINMENU a restart of the same level set-up); back clears the level and
+// returns. Leaving with the shot still rolling costs the heart a loss would.
 #include <functional>
 
 #include "CoreGameplay/flow/AbstractGameState.h"
@@ -18,7 +19,7 @@ public:
     void UpdateState() override {}
     void ExitState() override { StopListening(); }
 
-    void OnContinue() { MoveNextState(); }
+    void OnContinue();
     void OnBack();
 
 protected:
