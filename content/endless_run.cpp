@@ -125,7 +125,8 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     const double target = levels::RunTargetFraction(index);
     const levels::TableStyle style = levels::RunStyle(seed, index);
     // Of the tables that pass the 1-degree rule, the first within a factor of 1.6 of the run's
-    // target share of winning shots, else the nearest to it after a few tries.
+    // target share of winning shots; else the nearest to it once six passing tables have each
+    // come nearer than the one before, or after sixty tries.
     std::optional<levels::GeneratedTable> best;
     double bestMiss = 1e9;
     int passed = 0;
