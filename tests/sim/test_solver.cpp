@@ -320,6 +320,14 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 
 }  // namespace
 
+// A small table with a swinging pocket and a wall sliding across the golden ball's path.
+constexpr const char* kMovingTable =
+    R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
+        "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
+                    {"x": -3.2, "y": 5.1}],
+        "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
+                       "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})";
+
 // A sweep whose shots start from a table kept at each release time against one that plays every
 // shot in a fresh engine, on a small table with a swinging pocket and an obstacle sliding across
 // the golden ball's path: every shot's outcome, frame count, decision time and near miss agree
@@ -327,12 +335,7 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
     levels::DefineLayers();
     const auto parsed = levels::ParseLevel(
-        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
-            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
-                        {"x": -3.2, "y": 5.1}],
-            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
-                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
-        "moving.json");
+        kMovingTable, "moving.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     ASSERT_TRUE(solver::MotionPeriod(*parsed.level));
     solver::SweepOptions options;
@@ -369,12 +372,7 @@ TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
 TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) {
     levels::DefineLayers();
     const auto moving = levels::ParseLevel(
-        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
-            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
-                        {"x": -3.2, "y": 5.1}],
-            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
-                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
-        "moving.json");
+        kMovingTable, "moving.json");
     const auto still = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
                                               "balls": [{"x": 0, "y": 1}, {"x": 1.5, "y": 2}],
                                               "pockets": [{"x": 0, "y": 4.9}, {"x": 3.2, "y": 4.9}]})",
