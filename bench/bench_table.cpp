@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/busiest_level.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "content/level_scenes.h"
 #include "game/aim/InputControler.h"
 #include "game/shot/Stick.h"
@@ -151,6 +152,9 @@ struct RawWorldRecipe {
             body.def.bullet = b->IsBullet();
             body.def.fixedRotation = b->IsFixedRotation();
             body.def.linearDamping = b->GetLinearDamping();
+            body.def.angularDamping = b->GetAngularDamping();
+            body.def.linearVelocity = b->GetLinearVelocity();
+            body.def.angularVelocity = b->GetAngularVelocity();
             for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
                 Fixture fx;
                 fx.def.friction = f->GetFriction();
@@ -245,6 +249,86 @@ void BM_RawWorldSetUpAndTearDown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RawWorldSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
+
+// Whole shots on the busiest shipped level without moving parts, one worker: the solver's sweep
+// (each shot from the kept table, played by the game's code to its outcome) beside its raw twin,
+// the very same world taken at the strike (bodies, fixtures, speeds) made afresh in Box2D and
+// stepped as many frames as the game's shot ran after it, then dropped. Items are shots.
+levels::LevelData BusiestStill() {
+    levels::LevelData best;
+    size_t most = 0;
+    for (int i = 1;; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/levels/level_%02d.json", LUMEN_ASSETS_DIR, i);
+        auto parsed = levels::LoadLevelFile(name);
+        if (!parsed.level) break;
+        const auto& l = *parsed.level;
+        if (solver::MotionPeriod(l)) continue;
+        const size_t n = l.balls.size() + l.supporting.size() + l.walls.size() + l.pockets.size() + l.obstacles.size();
+        if (n > most) {
+            most = n;
+            best = l;
+        }
+    }
+    return best;
+}
+
+constexpr float kShotStep = 3.0f;  // 120 shots round the circle
+
+void BM_SolverShotsStill(benchmark::State& state) {
+    const auto level = BusiestStill();
+    levels::DefineLayers();
+    solver::SweepOptions options;
+    options.step = kShotStep;
+    options.threads = 1;
+    size_t shots = 0;
+    for (auto _ : state) shots += solver::Sweep(level, options).shots;
+    state.SetItemsProcessed(static_cast<int64_t>(shots));
+}
+BENCHMARK(BM_SolverShotsStill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawTwinShotsStill(benchmark::State& state) {
+    const auto level = BusiestStill();
+    struct Twin {
+        std::unique_ptr<RawWorldRecipe> atStrike;
+        long frames = 0;
+    };
+    std::vector<Twin> twins;
+    for (float angle = 0; angle < 360.0f - 1e-3f; angle += kShotStep) {
+        Table table(level, SolverOptions());
+        if (InputControler* input = InputControler::Instance()) input->FireAt(angle);
+        b2World& world = PhysicsWorld::Get().impl().world;
+        auto moving = [&world] {
+            for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+                if (b->GetType() == b2_dynamicBody && b->GetLinearVelocity().LengthSquared() > 0) return true;
+            return false;
+        };
+        Twin twin;
+        long frame = 0;
+        for (; frame < 1800; ++frame) {
+            const LevelManager* lm = LevelManager::Instance();
+            if (lm && (lm->LevelComplete() || lm->LevelFailed())) break;
+            table.engine.Frame();
+            if (!twin.atStrike && moving()) {
+                twin.atStrike = std::make_unique<RawWorldRecipe>(world);
+                twin.frames = -frame - 1;
+            }
+        }
+        if (!twin.atStrike) continue;
+        twin.frames += frame;
+        twins.push_back(std::move(twin));
+    }
+    size_t shots = 0;
+    for (auto _ : state)
+        for (const Twin& twin : twins) {
+            b2World world(b2Vec2(0, 0));
+            twin.atStrike->Build(world);
+            for (long f = 0; f < twin.frames; ++f) world.Step(1.0f / 60.0f, 8, 3);
+            ++shots;
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(shots));
+}
+BENCHMARK(BM_RawTwinShotsStill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A sweep over eight release times on a level with moving parts, beside one release time: the
 // reference is eight times the single sweep.

@@ -42,16 +42,50 @@ struct EndlessState : EngineSystem {
     int currentIndex = -1;
     std::future<levels::GeneratedTable> next;
     int nextIndex = -1;
+    /// The aim tip of the current table, when it was shown before its tip was worked out.
+    std::future<std::optional<std::string>> aimTip;
+    bool aimTipDue = false, nextDue = false;
     // The day's table, when chosen instead of the run, and the tries at it since.
     std::optional<uint32_t> dailyDate;
     std::optional<levels::GeneratedTable> daily;
     uint32_t madeFor = 0;
     int dailyTries = 0;
 
+    /// What is worked out while the table is played: its aim tip (when it was shown before it)
+    /// and the next table. Started once the table's first frame is out, so as not to hold it up.
+    void StartBackground() {
+        if (aimTipDue && current) {
+            aimTipDue = false;
+            const levels::LevelData level = current->level;
+            aimTip = std::async(std::launch::async, [level] { return EndlessAimTip(level, CheckThreads()); });
+        }
+        if (nextDue) {
+            nextDue = false;
+            nextIndex = table + 1;
+            const uint64_t s = seed;
+            const int i = nextIndex;
+            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
+        }
+    }
+
+    /// Adds the current table's aim tip once it is worked out (to the table kept for a replay,
+    /// and to the settings the level manager reads).
+    void TakeAimTip() {
+        if (dailyDate) return;  // the tip belongs to the run's table
+        if (!aimTip.valid() || aimTip.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const std::optional<std::string> tip = aimTip.get();
+        if (!tip || !current) return;
+        current->level.tips.push_back(*tip);
+        if (auto* gm = dynamic_cast<GameManager*>(AbstractGameManager::Instance()))
+            if (gm->endlessLevelSettings) gm->endlessLevelSettings->Tips = current->level.tips;
+        if (LevelManager* lm = LevelManager::Instance())
+            if (const auto& settings = lm->GetLevelSettings()) settings->Tips = current->level.tips;
+    }
+
     const levels::GeneratedTable& Table() {
         if (dailyDate) {
+            // The day's table comes with its aim tip (on a thread of its own, as below).
             if (!daily || madeFor != *dailyDate) {
-                // On a thread of its own, as below.
                 const uint32_t date = *dailyDate;
                 daily = std::async(std::launch::async, [date] { return DailyTable(date, CheckThreads()); }).get();
                 madeFor = date;
@@ -59,20 +93,23 @@ struct EndlessState : EngineSystem {
             return *daily;
         }
         if (currentIndex != table) {
-            // Always on a thread of its own: a check plays its shots in engines of their own,
-            // which must not stand in for the game's engine on this thread.
-            if (!next.valid() || nextIndex != table) {
+            aimTip = {};  // the last table's, if it is still being worked out
+            aimTipDue = false;
+            if (next.valid() && nextIndex == table) {
+                current = next.get();
+            } else {
+                // The table the player waits for is shown as soon as its check passes (on a
+                // thread of its own: a check plays its shots in engines of their own, which must
+                // not stand in for the game's engine on this thread); its aim tip, which takes
+                // every shot, follows while it is played.
                 const uint64_t s = seed;
                 const int i = table;
-                next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, CheckThreads()); });
+                current = std::async(std::launch::async, [s, i] { return EndlessTableUnaimed(s, i, CheckThreads()); }).get();
+                // The fallback table has no tips to add to.
+                aimTipDue = !current->level.tips.empty();
             }
-            current = next.get();
             currentIndex = table;
-            // The next table is made while this one is played.
-            nextIndex = table + 1;
-            const uint64_t s = seed;
-            const int i = nextIndex;
-            next = std::async(std::launch::async, [s, i] { return EndlessTable(s, i, BackgroundThreads()); });
+            nextDue = true;
         }
         return *current;
     }
@@ -89,6 +126,8 @@ EndlessState& State() {
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
+        if (++m_Frames > 1) State().StartBackground();
+        State().TakeAimTip();
         if (m_Counted) return;
         LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
@@ -107,19 +146,20 @@ protected:
         ++State().table;
         log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
         lm->onReplayWon = [] {
-            EndlessState& st = State();
-            if (st.table > 0) --st.table;
-            log::Info("Endless run: table ", st.table + 1, " again, seed ", st.seed);
+            EndlessState& s = State();
+            if (s.table > 0) --s.table;
+            log::Info("Endless run: table ", s.table + 1, " again, seed ", s.seed);
         };
     }
 
 private:
     bool m_Counted = false;
+    int m_Frames = 0;
 };
 
 }  // namespace
 
-levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
+levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
     const double target = levels::RunTargetFraction(index);
@@ -130,6 +170,8 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     std::optional<levels::GeneratedTable> best;
     double bestMiss = 1e9;
     int passed = 0;
+    size_t shots = 0;
+    int at = 0;
     for (int attempt = 0; attempt < 60 && !(best && (bestMiss < std::log(1.6) || passed >= 6)); ++attempt) {
         // When no table of the run's idea has passed by then, later attempts fall back to plain
         // cuts, at the same tightness, rather than offer none.
@@ -139,36 +181,40 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
         const float nudge = attempt < 2 ? 0.0f : static_cast<float>(attempt % 5 - 2) * 0.1f;
         auto table = levels::GenerateTable(Mix(seed, index, attempt), tried, std::clamp(difficulty + nudge, 0.0f, 1.0f), style);
         if (!table) continue;
+        // The share of winning shots takes every shot of a coarse sweep.
         solver::SweepOptions coarse;
         coarse.step = 0.5f;
         coarse.threads = threads;
         const solver::SweepResult c = solver::Sweep(table->level, coarse);
+        shots += c.shots;
         if (solver::WidestRange(c) + 1e-3f < kEndlessMinRange) continue;
         const double miss = std::abs(std::log(std::max(c.winFraction, 1e-6) / target));
         if (best && miss >= bestMiss) continue;
-        // The rule holds at the aim's own resolution, every angle played: an adaptive sweep can
-        // miss a narrow gap inside a range and so report it wider than it is.
+        // The rule holds at the aim's own resolution, every angle played up to the first range a
+        // degree wide (an adaptive sweep can miss a narrow gap inside a range and so report it
+        // wider than it is).
         solver::SweepOptions fine;
         fine.step = 0.1f;
         fine.threads = threads;
+        fine.stopAtRange = kEndlessMinRange;
         const solver::SweepResult f = solver::Sweep(table->level, fine);
-        if (solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
-        const auto tip = solver::SuggestAimTip(table->level, f);
-        if (!tip) continue;
+        shots += f.shots;
+        if (!f.stoppedEarly && solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
         ++passed;
         table->level.name = "Endless table " + std::to_string(index + 1);
-        table->level.tips = {levels::IdeaTip(tried), solver::FormatAimTip(table->level, *tip)};
+        table->level.tips = {levels::IdeaTip(tried)};
         best = std::move(*table);
         bestMiss = miss;
+        at = attempt;
     }
-    if (best) return std::move(*best);
+    if (best) {
+        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", at + 1, " (", shots, " shots)");
+        return std::move(*best);
+    }
     // Never in practice: the gentlest table of all, which a straight shot wins.
     log::Error("Endless run: no table passed the check, seed ", seed, " table ", index + 1);
     for (int attempt = 0;; ++attempt)
-        if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) {
-            t->level.tips = {levels::IdeaTip(levels::TableIdea::Straight)};
-            return std::move(*t);
-        }
+        if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
 }
 
 uint32_t DailyDate(std::chrono::system_clock::time_point now) {
@@ -193,6 +239,24 @@ void ChooseDailyTable(std::optional<uint32_t> date) {
     EndlessState& s = State();
     s.dailyDate = date;
     s.dailyTries = 0;
+}
+
+std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads) {
+    // Every tenth of a degree: the tip holds 0.2 degrees either side at the aim's own resolution.
+    solver::SweepOptions options;
+    options.step = 0.1f;
+    options.threads = threads;
+    const solver::SweepResult r = solver::Sweep(level, options);
+    if (auto tip = solver::SuggestAimTip(level, r)) return solver::FormatAimTip(level, *tip);
+    return std::nullopt;
+}
+
+levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
+    levels::GeneratedTable table = EndlessTableUnaimed(seed, index, threads);
+    // The fallback table carries no tips at all.
+    if (!table.level.tips.empty())
+        if (auto tip = EndlessAimTip(table.level, threads)) table.level.tips.push_back(std::move(*tip));
+    return table;
 }
 
 void RegisterEndlessScene(std::optional<uint64_t> seed) {

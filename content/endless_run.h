@@ -45,4 +45,11 @@ levels::GeneratedTable DailyTable(uint32_t date, int threads = 0);
 /// Choosing a date starts its count of tries afresh.
 void ChooseDailyTable(std::optional<uint32_t> date);
 
+/// EndlessTable without its aim tip: its 1-degree check at a tenth of a degree ends as soon as a
+/// range a degree wide is proven (the table is the same; its tips hold the idea's alone). The
+/// same rules for threads.
+levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads = 0);
+/// The aim tip the solver suggests for `level` (every angle played), as a tip's text.
+std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads = 0);
+
 }  // namespace lumen::content

@@ -55,7 +55,15 @@ bool ReleaseReplay::Available() {
 }
 
 ReleaseReplay::ReleaseReplay(const levels::LevelData& level, double maxSeconds)
-    : m_Level(level), m_MaxSeconds(maxSeconds) {}
+    : m_Level(&level), m_MaxSeconds(maxSeconds) {}
+
+void ReleaseReplay::Use(const levels::LevelData& level) {
+    if (m_Level == &level) return;
+    Drop();
+    m_Release.reset();
+    m_FiredAt = 0;
+    m_Level = &level;
+}
 
 ReleaseReplay::~ReleaseReplay() { Drop(); }
 
@@ -94,7 +102,7 @@ bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long f
     Kept& k = *m_Kept;
     Prefs();  // this thread's store, made outside the arena if it is new
     k.active.emplace(k.arena);
-    k.run = new ShotRun(m_Level, degrees, release, m_MaxSeconds);
+    k.run = new ShotRun(*m_Level, degrees, release, m_MaxSeconds);
     // Every frame before the one in which the shot fired is the same at any angle.
     for (long f = 1; f < firedAt; ++f)
         if (!k.run->Step()) {
@@ -124,24 +132,29 @@ bool ReleaseReplay::Rewind() {
 
 size_t ReleaseReplay::KeptBytes() const { return m_Ready ? m_Kept->image.Bytes() : 0; }
 
-ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release) {
+ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release, long firedAt) {
     if (!m_Release || *m_Release != release) {
         Drop();
         m_Release = release;
-        // Played fresh: its answer, and the frame in which its shot fired.
-        long firedAt = 0;
-        ShotResult r;
-        {
-            ShotRun run(m_Level, degrees, release, m_MaxSeconds);
-            while (run.Step()) {
+        m_FiredAt = firedAt;
+        if (firedAt > 0) {
+            // The frame is known: the table is kept at once and this shot starts from it.
+            m_Ready = Prepare(degrees, release, firedAt);
+        } else {
+            // Played fresh: its answer, and the frame in which its shot fired.
+            ShotResult r;
+            {
+                ShotRun run(*m_Level, degrees, release, m_MaxSeconds);
+                while (run.Step()) {
+                }
+                r = run.Result();
+                m_FiredAt = run.FiredAt();
             }
-            r = run.Result();
-            firedAt = run.FiredAt();
+            m_Ready = m_FiredAt > 0 && Prepare(degrees, release, m_FiredAt);
+            return r;
         }
-        m_Ready = firedAt > 0 && Prepare(degrees, release, firedAt);
-        return r;
     }
-    if (!Rewind()) return SimulateShot(m_Level, degrees, release, m_MaxSeconds);
+    if (!Rewind()) return SimulateShot(*m_Level, degrees, release, m_MaxSeconds);
     Kept& k = *m_Kept;
     ShotRun& run = *k.run;
     run.Aim(degrees);

@@ -20,13 +20,19 @@ public:
     static bool Available();
 
     explicit ReleaseReplay(const levels::LevelData& level, double maxSeconds = 30.0);
+    /// Plays `level` from now on (a kept table of another level is let go).
+    void Use(const levels::LevelData& level);
     ~ReleaseReplay();
     ReleaseReplay(const ReleaseReplay&) = delete;
     ReleaseReplay& operator=(const ReleaseReplay&) = delete;
 
     /// SimulateShot's answer. The first shot at a release time plays fresh and then steps a kept
     /// table to the frame before that shot fired; later ones at the same time start from it.
-    ShotResult Play(float degrees, std::optional<double> release);
+    /// `firedAt`, when above 0, is the frame in which shots at this release time fire (another
+    /// worker's FiredAt): the kept table is then made at once and the first shot starts from it.
+    ShotResult Play(float degrees, std::optional<double> release, long firedAt = 0);
+    /// The frame in which shots at the release time last played fire (0: not known, or never).
+    long FiredAt() const { return m_FiredAt; }
 
     /// Puts the kept table back as it stood before the shot (what every later Play starts
     /// with); false when no table is kept.
@@ -44,10 +50,11 @@ private:
     void Drop();
     bool Prepare(float degrees, std::optional<double> release, long firedAt);
 
-    const levels::LevelData& m_Level;
+    const levels::LevelData* m_Level;
     double m_MaxSeconds;
     std::unique_ptr<Kept> m_Kept;
     std::optional<std::optional<double>> m_Release;  ///< the release time kept (or tried)
+    long m_FiredAt = 0;
     bool m_Ready = false;
     bool m_Clean = true;
     long m_Reused = 0;

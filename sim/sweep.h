@@ -1,8 +1,10 @@
 #pragma once
 // A sweep of shots over every angle (and, on levels with moving parts, over release times),
-// run on worker threads: one fresh simulation per shot, nothing shared but the level data.
+// run on worker threads that last the whole sweep, however many levels it covers: each plays
+// its shots with the game's own code, nothing shared but the level data.
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/levels/LevelData.h"
@@ -16,6 +18,7 @@ struct SweepOptions {
     /// Release times to try; empty: as early as the level allows, plus (when the level has
     /// moving parts) 8 times spread over one motion period.
     std::vector<double> releases;
+    /// Shots played so far and expected in all (over every level of a SweepLevels).
     std::function<void(size_t done, size_t total)> progress;
     /// Instead of every angle: every kAdaptiveStride-th angle first, then every angle between
     /// two neighbours of that coarse pass that differ in outcome, or of which one lost but came
@@ -31,6 +34,11 @@ struct SweepOptions {
     bool reuse = true;
     /// Keep every shot's whole answer in SweepResult::shotResults.
     bool keepShots = false;
+    /// Above 0: the sweep of a level ends as soon as it has proven a winning range at least
+    /// this wide (consecutive angles that each win at some release time, counted as WidestRange
+    /// counts them: angles times the step). The angles not played by then stay Undecided and
+    /// SweepResult::stoppedEarly is set; a level without such a range plays every shot.
+    float stopAtRange = 0;
 };
 
 inline constexpr size_t kAdaptiveStride = 5;
@@ -50,10 +58,13 @@ struct SweepResult {
     std::vector<WinRange> ranges;
     double winFraction = 0;  ///< winning (angle, release) pairs over all
     std::optional<float> bestAngle;  ///< centre of the widest range
+    /// The level's share of the sweep's time: what its shots took on every worker, over the
+    /// workers (for a sweep of one level, about its time from start to end).
     double seconds = 0;
     double shotsPerSecond = 0;
     size_t shots = 0;  ///< shots simulated (fewer than angles x releases when adaptive)
     size_t reusedShots = 0;  ///< of those, shots that started from a kept table
+    bool stoppedEarly = false;  ///< SweepOptions::stopAtRange was reached
     /// [release][angle], with SweepOptions::keepShots (a shot not played stays Undecided).
     std::vector<std::vector<ShotResult>> shotResults;
 
@@ -65,6 +76,8 @@ struct SweepResult {
 std::optional<double> MotionPeriod(const levels::LevelData& level);
 
 SweepResult Sweep(const levels::LevelData& level, const SweepOptions& options);
+/// Sweeps every level on one set of workers, with the same answers as a Sweep of each.
+std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, const SweepOptions& options);
 
 /// A robust angle to suggest: a winning angle whose neighbours 0.2 degrees either side win too,
 /// the centre of the widest such stretch.

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 #include <string>
 
+#include "CoreGameplay/flow/LevelManager.h"
 #include "content/endless_run.h"
 #include "sim/aim_tips.h"
 #include "sim/sweep.h"
@@ -110,6 +112,33 @@ TEST(EndlessRunTest, AWinMovesOnToTheNextTableALossReplaysIt) {
     InputControler::Instance()->FireAt(180);
     engine.RunFor(14);
     EXPECT_NE(RunLabel().find("table 2"), std::string::npos) << RunLabel();
+    log::SetQuiet(false);
+}
+
+// The table a player waits for is shown once its check has proven a wide enough range, with
+// fewer shots than the whole check: it is the very table the whole check gives, and its aim tip,
+// worked out while it is played, reaches the level's hints as the whole check would have it.
+TEST(EndlessRunTest, TheWaitedForTableComesBeforeItsAimTipWhichFollows) {
+    levels::DefineLayers();
+    const levels::GeneratedTable whole = content::EndlessTable(7, 0);
+    ASSERT_EQ(whole.level.tips.size(), 2u) << "the idea's tip and the aim tip";
+    const levels::GeneratedTable unaimed = content::EndlessTableUnaimed(7, 0);
+    EXPECT_EQ(unaimed.json, whole.json);
+    EXPECT_EQ(unaimed.level.tips, std::vector<std::string>{whole.level.tips.front()});
+    EXPECT_EQ(content::EndlessAimTip(unaimed.level), whole.level.tips.back());
+
+    log::SetQuiet(true);
+    Engine engine;  // in-memory store
+    content::RegisterEndlessScene(7);
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::kEndlessScenePath));
+    const LevelManager* lm = LevelManager::Instance();
+    ASSERT_TRUE(lm && lm->GetLevelSettings());
+    // The tip's sweep runs on threads of its own; frames go on meanwhile.
+    for (int frame = 0; frame < 100000 && lm->GetLevelSettings()->Tips.size() < 2; ++frame) {
+        engine.RunFor(1.0 / 60.0);
+        if (lm->GetLevelSettings()->Tips.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(lm->GetLevelSettings()->Tips, whole.level.tips);
     log::SetQuiet(false);
 }
 

@@ -20,9 +20,11 @@
 #include "content/main_scene.h"
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
+#include "sim/aim_tips.h"
 #include "sim/release_replay.h"
 #include "sim/sweep.h"
 #include "platform/arena/arena.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -318,6 +320,14 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 
 }  // namespace
 
+// A small table with a swinging pocket and a wall sliding across the golden ball's path.
+constexpr const char* kMovingTable =
+    R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
+        "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
+                    {"x": -3.2, "y": 5.1}],
+        "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
+                       "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})";
+
 // A sweep whose shots start from a table kept at each release time against one that plays every
 // shot in a fresh engine, on a small table with a swinging pocket and an obstacle sliding across
 // the golden ball's path: every shot's outcome, frame count, decision time and near miss agree
@@ -325,12 +335,7 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
     levels::DefineLayers();
     const auto parsed = levels::ParseLevel(
-        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
-            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
-                        {"x": -3.2, "y": 5.1}],
-            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
-                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
-        "moving.json");
+        kMovingTable, "moving.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     ASSERT_TRUE(solver::MotionPeriod(*parsed.level));
     solver::SweepOptions options;
@@ -358,6 +363,105 @@ TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
             decided += f.outcome != solver::Outcome::Undecided;
         }
     EXPECT_GT(decided, 0);
+}
+
+// Several levels swept on one set of workers that keep their tables from level to level (a
+// moving table, a still one, the moving one again): every shot's answer is the one a fresh engine
+// gives for that level alone, in the full sweep and in the adaptive one, nothing of a kept table
+// is left behind when the workers move on, and the kept tables were used.
+TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) {
+    levels::DefineLayers();
+    const auto moving = levels::ParseLevel(
+        kMovingTable, "moving.json");
+    const auto still = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                              "balls": [{"x": 0, "y": 1}, {"x": 1.5, "y": 2}],
+                                              "pockets": [{"x": 0, "y": 4.9}, {"x": 3.2, "y": 4.9}]})",
+                                          "still.json");
+    ASSERT_TRUE(moving.level) << moving.error;
+    ASSERT_TRUE(still.level) << still.error;
+    const std::vector<levels::LevelData> levelsSwept{*moving.level, *still.level, *moving.level};
+    for (const bool adaptive : {false, true}) {
+        solver::SweepOptions options;
+        options.step = 6.0f;
+        options.threads = 3;
+        options.keepShots = true;
+        options.adaptive = adaptive;
+        std::vector<solver::SweepResult> alone;
+        options.reuse = false;
+        for (const auto& level : levelsSwept) alone.push_back(solver::Sweep(level, options));
+        options.reuse = true;
+        support::LogCapture log;
+        const auto together = solver::SweepLevels(levelsSwept, options);
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+        ASSERT_EQ(together.size(), alone.size());
+        size_t reused = 0;
+        for (size_t l = 0; l < alone.size(); ++l) {
+            const auto& f = alone[l];
+            const auto& k = together[l];
+            reused += k.reusedShots;
+            EXPECT_EQ(k.shots, f.shots) << "level " << l;
+            EXPECT_EQ(k.outcomes, f.outcomes) << "level " << l;
+            EXPECT_EQ(k.winFraction, f.winFraction) << "level " << l;
+            ASSERT_EQ(k.shotResults.size(), f.shotResults.size());
+            for (size_t r = 0; r < f.shotResults.size(); ++r)
+                for (size_t a = 0; a < f.shotResults[r].size(); ++a) {
+                    const std::string where = "level " + std::to_string(l) + " release " + std::to_string(r) +
+                                              " angle " + std::to_string(a) + (adaptive ? " adaptive" : "");
+                    EXPECT_EQ(k.shotResults[r][a].outcome, f.shotResults[r][a].outcome) << where;
+                    EXPECT_EQ(k.shotResults[r][a].frames, f.shotResults[r][a].frames) << where;
+                    EXPECT_EQ(std::memcmp(&k.shotResults[r][a].decidedAt, &f.shotResults[r][a].decidedAt, sizeof(double)), 0) << where;
+                    EXPECT_EQ(std::memcmp(&k.shotResults[r][a].nearMiss, &f.shotResults[r][a].nearMiss, sizeof(float)), 0) << where;
+                }
+        }
+        EXPECT_GT(reused, 0u);
+    }
+}
+
+// A sweep told to stop at a winning range of a given width stops once it has proven one: fewer
+// shots, and the consecutive wins it found win in the full sweep too; where no range is that
+// wide, it plays every shot and maps the table as the full sweep does.
+TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    solver::SweepOptions options;
+    options.step = 0.5f;
+    options.threads = 3;
+    const auto full = solver::Sweep(*parsed.level, options);
+    const float widest = solver::WidestRange(full);
+    ASSERT_GE(widest, 1.5f);
+    struct Case {
+        const char* name;
+        float stopAt;
+        bool stops;
+    };
+    for (const Case& c : {Case{"a degree", 1.0f, true}, Case{"the widest range", widest, true},
+                          Case{"wider than any range", widest + 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        options.stopAtRange = c.stopAt;
+        const auto r = solver::Sweep(*parsed.level, options);
+        EXPECT_EQ(r.stoppedEarly, c.stops);
+        if (!c.stops) {
+            EXPECT_EQ(r.shots, full.shots);
+            EXPECT_EQ(r.outcomes, full.outcomes);
+            continue;
+        }
+        EXPECT_LT(r.shots, full.shots);
+        // Its longest run of wins is as wide as asked, and each of them wins in the full sweep.
+        const auto& row = r.outcomes.front();
+        const size_t n = row.size();
+        size_t longest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (row[i] != solver::Outcome::Win) continue;
+            EXPECT_EQ(full.outcomes.front()[i], solver::Outcome::Win) << "angle index " << i;
+            size_t len = 0;
+            while (len < n && row[(i + len) % n] == solver::Outcome::Win) ++len;
+            longest = std::max(longest, len);
+        }
+        EXPECT_GE(static_cast<float>(longest) * options.step + 1e-3f, c.stopAt);
+    }
 }
 
 // With no arena to be had (every range of the run taken), a sweep asked to reuse tables plays

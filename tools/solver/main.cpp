@@ -97,23 +97,26 @@ int main(int argc, char** argv) {
     const bool tty = isatty(STDERR_FILENO);
     nlohmann::ordered_json report = nlohmann::ordered_json::array();
     bool allSolvable = true;
+    // One sweep over every level: its workers last the whole run.
+    solver::SweepOptions opt;
+    opt.step = args.step;
+    opt.threads = args.threads;
+    opt.releases = args.releases;
+    opt.adaptive = args.adaptive;
+    const std::string label = loaded.size() == 1 ? loaded.front().file : std::to_string(loaded.size()) + " levels";
+    if (tty)
+        opt.progress = [&label](size_t done, size_t total) {
+            const int width = 30;
+            const int filled = total ? static_cast<int>(width * done / total) : width;
+            std::fprintf(stderr, "\r%-24.24s [%.*s%*s] %5.1f%%", label.c_str(), filled,
+                         "##############################", width - filled, "",
+                         total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0);
+            if (done == total) std::fputc('\n', stderr);
+            std::fflush(stderr);
+        };
+    const std::vector<solver::SweepResult> results = solver::SweepLevels(loaded, opt);
     for (const auto& level : loaded) {
-        solver::SweepOptions opt;
-        opt.step = args.step;
-        opt.threads = args.threads;
-        opt.releases = args.releases;
-        opt.adaptive = args.adaptive;
-        if (tty)
-            opt.progress = [&level](size_t done, size_t total) {
-                const int width = 30;
-                const int filled = total ? static_cast<int>(width * done / total) : width;
-                std::fprintf(stderr, "\r%-24.24s [%.*s%*s] %5.1f%%", level.file.c_str(), filled,
-                             "##############################", width - filled, "",
-                             total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0);
-                if (done == total) std::fputc('\n', stderr);
-                std::fflush(stderr);
-            };
-        const solver::SweepResult r = solver::Sweep(level, opt);
+        const solver::SweepResult& r = results[static_cast<size_t>(&level - &loaded.front())];
         if (r.ranges.empty()) allSolvable = false;
         const auto robust = solver::RobustAngle(r);
 
