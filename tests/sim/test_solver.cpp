@@ -436,9 +436,13 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
         const char* name;
         float stopAt;
         bool stops;
+        bool surelyEarly;  // proven long before the last shot, whichever worker plays what
     };
-    for (const Case& c : {Case{"a degree", 1.0f, true}, Case{"the widest range", widest, true},
-                          Case{"wider than any range", widest + 0.5f, false}}) {
+    // The straight shot's range lies across 0 degrees: its first degree is proven by the first
+    // worker's first shots; all of it only once the last angles before 360 are played, which on
+    // a slow machine can be the sweep's very last shots.
+    for (const Case& c : {Case{"a degree", 1.0f, true, true}, Case{"the widest range", widest, true, false},
+                          Case{"wider than any range", widest + 0.5f, false, false}}) {
         SCOPED_TRACE(c.name);
         options.stopAtRange = c.stopAt;
         const auto r = solver::Sweep(*parsed.level, options);
@@ -448,7 +452,8 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
             EXPECT_EQ(r.outcomes, full.outcomes);
             continue;
         }
-        EXPECT_LT(r.shots, full.shots);
+        if (c.surelyEarly) EXPECT_LT(r.shots, full.shots);
+        EXPECT_LE(r.shots, full.shots);
         // Its longest run of wins is as wide as asked, and each of them wins in the full sweep.
         const auto& row = r.outcomes.front();
         const size_t n = row.size();
