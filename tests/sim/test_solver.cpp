@@ -452,7 +452,9 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
             EXPECT_EQ(r.outcomes, full.outcomes);
             continue;
         }
-        if (c.surelyEarly) EXPECT_LT(r.shots, full.shots);
+        if (c.surelyEarly) {
+            EXPECT_LT(r.shots, full.shots);
+        }
         EXPECT_LE(r.shots, full.shots);
         // Its longest run of wins is as wide as asked, and each of them wins in the full sweep.
         const auto& row = r.outcomes.front();
