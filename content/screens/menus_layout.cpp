@@ -118,9 +118,9 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     TextLabel& final = Label(playPage, "FinalMessage", "You have played every level. New tables are on the way!", 46, kGold,
                              {0.08f, 0.5f}, {0.92f, 0.555f});
     ScreenButton& start = MakeButton(playPage, "StartButton", "PLAY", {0.5f, 0.42f}, {560, 180});
-    ScreenButton& endless = MakeButton(playPage, "EndlessStartButton", "ENDLESS", {0.5f, 0.315f}, {460, 130}, kTeal);
-    // The day's table, beside the endless run it is made from.
-    ScreenButton& daily = MakeButton(playPage, "DailyButton", "DAILY", {0.875f, 0.315f}, {210, 110}, kGold);
+    ScreenButton& endless = MakeButton(playPage, "EndlessStartButton", "ENDLESS", {0.3565f, 0.315f}, {380, 130}, kTeal);
+    // The day's table, beside the endless run it is made from: the two sit centred as a pair.
+    ScreenButton& daily = MakeButton(playPage, "DailyButton", "DAILY", {0.6898f, 0.315f}, {280, 130}, kGold);
     auto& dailyStart = daily.gameObject().AddComponent<DailyButton>();
     dailyStart.m_Button = Ref<ScreenButton>(daily);
     dailyStart.m_Menu = Ref<MainMenu>(view);
