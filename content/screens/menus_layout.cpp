@@ -312,7 +312,6 @@ ShopView& BuildShopView(SceneObject& layer) {
     view.m_PagesContainer = Ref<SceneObject>(pages);
     // Pages change in place (the card stays where it is); the change waits a moment so the
     // pressed tab is seen to go down first.
-    view.m_Scroll = false;
     view.m_UsePageDelay = true;
     view.m_PageDelay = 0.1f;
     view.m_Delay = 0.35f;
