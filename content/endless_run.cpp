@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <future>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "game/levels/LevelBuilder.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/render2d.h"
 #include "platform/scenes.h"
 #include "platform/window.h"
@@ -45,6 +47,11 @@ struct EndlessState : EngineSystem {
     /// The aim tip of the current table, when it was shown before its tip was worked out.
     std::future<std::optional<std::string>> aimTip;
     bool aimTipDue = false, nextDue = false;
+    // The day's table, when chosen instead of the run, and the tries at it since.
+    std::optional<uint32_t> dailyDate;
+    std::optional<levels::GeneratedTable> daily;
+    uint32_t madeFor = 0;
+    int dailyTries = 0;
 
     /// What is worked out while the table is played: its aim tip (when it was shown before it)
     /// and the next table. Started once the table's first frame is out, so as not to hold it up.
@@ -67,6 +74,7 @@ struct EndlessState : EngineSystem {
     /// Adds the current table's aim tip once it is worked out (to the table kept for a replay,
     /// and to the settings the level manager reads).
     void TakeAimTip() {
+        if (dailyDate) return;  // the tip belongs to the run's table
         if (!aimTip.valid() || aimTip.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         const std::optional<std::string> tip = aimTip.get();
         if (!tip || !current) return;
@@ -78,6 +86,15 @@ struct EndlessState : EngineSystem {
     }
 
     const levels::GeneratedTable& Table() {
+        if (dailyDate) {
+            // The day's table comes with its aim tip (on a thread of its own, as below).
+            if (!daily || madeFor != *dailyDate) {
+                const uint32_t date = *dailyDate;
+                daily = std::async(std::launch::async, [date] { return DailyTable(date, CheckThreads()); }).get();
+                madeFor = date;
+            }
+            return *daily;
+        }
         if (currentIndex != table) {
             aimTip = {};  // the last table's, if it is still being worked out
             aimTipDue = false;
@@ -124,7 +141,7 @@ EndlessState& State() {
 }
 
 /// Moves the run on to the next table once this one is won; back to it when the player chooses
-/// to play the won table again.
+/// to play the won table again. On the day's table, keeps the day's best instead.
 class EndlessProgress final : public Component {
 protected:
     void Update() override {
@@ -134,6 +151,17 @@ protected:
         LevelManager* lm = LevelManager::Instance();
         if (!lm || !lm->LevelComplete()) return;
         m_Counted = true;
+        EndlessState& s = State();
+        if (s.dailyDate) {
+            // The day's table stays the day's table: the best is the fewest tries it took.
+            const std::string key = DailyBestKey(*s.dailyDate);
+            const int32_t best = Prefs().HasKey(key) ? std::min(Prefs().GetInt(key), s.dailyTries) : s.dailyTries;
+            Prefs().SetInt(key, best);
+            log::Trace("daily best ", *s.dailyDate, " ", best);
+            log::Info("Daily table ", *s.dailyDate, " won in ", s.dailyTries, " tries (best ", best, ")");
+            s.dailyTries = 0;
+            return;
+        }
         ++State().table;
         log::Info("Endless run: table ", State().table, " cleared, seed ", State().seed);
         lm->onReplayWon = [] {
@@ -150,51 +178,57 @@ private:
 
 }  // namespace
 
-double EndlessWinTarget(int index) {
-    const double band = std::min(8, std::max(0, index) / 5);
-    return 0.06 * std::pow(0.005 / 0.06, band / 8.0);
-}
-
 levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads) {
     const levels::TableIdea idea = levels::RunIdea(seed, index);
     const float difficulty = levels::RunDifficulty(index);
-    const double want = EndlessWinTarget(index);
+    const double target = levels::RunTargetFraction(index);
+    const levels::TableStyle style = levels::RunStyle(seed, index);
+    // Of the tables that pass the 1-degree rule, the first within a factor of 1.6 of the run's
+    // target share of winning shots; else the nearest to it once six passing tables have each
+    // come nearer than the one before, or after sixty tries.
+    std::optional<levels::GeneratedTable> best;
+    double bestMiss = 1e9;
+    int passed = 0;
     size_t shots = 0;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        // Later attempts fall back to gentler tables rather than offer none.
-        const bool gentle = attempt >= 40;
-        // The generator's difficulty only leans a table one way: the measured share decides.
-        const float lean = attempt < 28 ? static_cast<float>(attempt % 7 - 3) * 0.08f : 0.0f;
-        auto table = levels::GenerateTable(Mix(seed, index, attempt), gentle ? levels::TableIdea::Cut : idea,
-                                           gentle ? difficulty * 0.5f : std::clamp(difficulty + lean, 0.0f, 1.0f));
+    int at = 0;
+    for (int attempt = 0; attempt < 60 && !(best && (bestMiss < std::log(1.6) || passed >= 6)); ++attempt) {
+        // When no table of the run's idea has passed by then, later attempts fall back to plain
+        // cuts, at the same tightness, rather than offer none.
+        const bool fallback = attempt >= 30 && !best;
+        const levels::TableIdea tried = fallback ? levels::TableIdea::Cut : idea;
+        // After the first tries, the difficulty spreads a little either side of the run's.
+        const float nudge = attempt < 2 ? 0.0f : static_cast<float>(attempt % 5 - 2) * 0.1f;
+        auto table = levels::GenerateTable(Mix(seed, index, attempt), tried, std::clamp(difficulty + nudge, 0.0f, 1.0f), style);
         if (!table) continue;
-        solver::SweepOptions options;
-        options.step = 0.5f;
-        options.threads = threads;
-        // The first attempts aim at the run's share of winning angles, which takes every shot. Later
-        // ones only need the 1 degree rule: such a table passes as soon as a coarse range two steps
-        // wider is proven (a coarse range is at most a step wider at each end than what wins).
-        const bool aimed = attempt < 28;
-        if (!aimed) options.stopAtRange = kEndlessMinRange + 2 * options.step;
-        solver::SweepResult r = solver::Sweep(table->level, options);
-        shots += r.shots;
-        if (!r.stoppedEarly) {
-            if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
-            if (aimed && (r.winFraction > want * 2 || r.winFraction < want / 2)) continue;
-            // The 1 degree rule holds at a tenth of a degree.
-            if (solver::WidestRange(r) < kEndlessMinRange + 2 * options.step) {
-                solver::SweepOptions fine = options;
-                fine.step = 0.1f;
-                fine.stopAtRange = 0;
-                r = solver::Sweep(table->level, fine);
-                shots += r.shots;
-                if (solver::WidestRange(r) + 1e-3f < kEndlessMinRange) continue;
-            }
-        }
+        // The share of winning shots takes every shot of a coarse sweep.
+        solver::SweepOptions coarse;
+        coarse.step = 0.5f;
+        coarse.threads = threads;
+        const solver::SweepResult c = solver::Sweep(table->level, coarse);
+        shots += c.shots;
+        if (solver::WidestRange(c) + 1e-3f < kEndlessMinRange) continue;
+        const double miss = std::abs(std::log(std::max(c.winFraction, 1e-6) / target));
+        if (best && miss >= bestMiss) continue;
+        // The rule holds at the aim's own resolution, every angle played up to the first range a
+        // degree wide (an adaptive sweep can miss a narrow gap inside a range and so report it
+        // wider than it is).
+        solver::SweepOptions fine;
+        fine.step = 0.1f;
+        fine.threads = threads;
+        fine.stopAtRange = kEndlessMinRange;
+        const solver::SweepResult f = solver::Sweep(table->level, fine);
+        shots += f.shots;
+        if (!f.stoppedEarly && solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
+        ++passed;
         table->level.name = "Endless table " + std::to_string(index + 1);
-        table->level.tips = {levels::IdeaTip(gentle ? levels::TableIdea::Cut : idea)};
-        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", attempt + 1, " (", shots, " shots)");
-        return std::move(*table);
+        table->level.tips = {levels::IdeaTip(tried)};
+        best = std::move(*table);
+        bestMiss = miss;
+        at = attempt;
+    }
+    if (best) {
+        log::Info("Endless run: table ", index + 1, " passed its check at attempt ", at + 1, " (", shots, " shots)");
+        return std::move(*best);
     }
     // Never in practice: the gentlest table of all, which a straight shot wins.
     log::Error("Endless run: no table passed the check, seed ", seed, " table ", index + 1);
@@ -202,9 +236,34 @@ levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads
         if (auto t = levels::GenerateTable(Mix(seed, index, 1000 + attempt), levels::TableIdea::Straight, 0.0f)) return std::move(*t);
 }
 
+uint32_t DailyDate(std::chrono::system_clock::time_point now) {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
+    return static_cast<uint32_t>(static_cast<int>(day.year()) * 10000 + static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                                 static_cast<int>(static_cast<unsigned>(day.day())));
+}
+
+uint32_t TodaysDate() { return DailyDate(std::chrono::system_clock::now()); }
+
+std::string DailyBestKey(uint32_t date) { return "DailyBest" + std::to_string(date); }
+
+levels::GeneratedTable DailyTable(uint32_t date, int threads) {
+    levels::GeneratedTable t = EndlessTable(date, kDailyRunIndex, threads);
+    char name[40];
+    std::snprintf(name, sizeof name, "Daily table %04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+    t.level.name = name;
+    return t;
+}
+
+void ChooseDailyTable(std::optional<uint32_t> date) {
+    EndlessState& s = State();
+    s.dailyDate = date;
+    s.dailyTries = 0;
+}
+
 std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads) {
+    // Every tenth of a degree: the tip holds 0.2 degrees either side at the aim's own resolution.
     solver::SweepOptions options;
-    options.step = 0.5f;
+    options.step = 0.1f;
     options.threads = threads;
     const solver::SweepResult r = solver::Sweep(level, options);
     if (auto tip = solver::SuggestAimTip(level, r)) return solver::FormatAimTip(level, *tip);
@@ -240,12 +299,21 @@ void RegisterEndlessScene(std::optional<uint64_t> seed) {
         SceneObject& label = CreateObject("Endless Seed");
         label.transform().SetPosition({0, -table.level.tableSize.y * 0.5f - 0.75f, 0});
         auto& text = label.AddComponent<TextMesh>();
-        text.SetText("Endless run \u00B7 seed " + std::to_string(s.seed) + " \u00B7 table " + std::to_string(s.table + 1));
+        if (s.dailyDate) {
+            ++s.dailyTries;
+            const std::string key = DailyBestKey(*s.dailyDate);
+            std::string line = table.level.name + " \u00B7 try " + std::to_string(s.dailyTries);
+            if (Prefs().HasKey(key)) line += " \u00B7 best " + std::to_string(Prefs().GetInt(key));
+            text.SetText(line);
+            log::Trace("daily table ", *s.dailyDate, " try ", s.dailyTries);
+        } else {
+            text.SetText("Endless run \u00B7 seed " + std::to_string(s.seed) + " \u00B7 table " + std::to_string(s.table + 1));
+        }
         text.SetSize(0.34f);
         text.SetColor(Color::RGBA(236, 255, 250, 200));
         text.SetSortingLayerName("Foreground");
         label.AddComponent<EndlessProgress>();
-        log::Info("Endless run: seed ", s.seed, ", table ", s.table + 1);
+        if (!s.dailyDate) log::Info("Endless run: seed ", s.seed, ", table ", s.table + 1);
     });
 }
 

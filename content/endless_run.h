@@ -3,6 +3,7 @@
 // by the solver before it is offered (a table without a winning range of at least 1 degree is
 // never shown), harder as the run goes on. The seed is shown on the table so a run can be
 // played again; a win moves on to the next table, a loss tries the same one again.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,12 +16,6 @@ inline constexpr const char* kEndlessScenePath = "endless/run";
 /// The narrowest widest winning range a generated table may have, degrees.
 inline constexpr float kEndlessMinRange = 1.0f;
 
-/// The share of angles the run aims to let win on table `index`: from 6 % on the first five
-/// tables, falling band by band of five down to 0.5 % from table 41 on, near the hardest
-/// shipped levels. A table is offered when its measured share is within a factor of two of it
-/// (the last attempts take any table that keeps the 1 degree rule).
-double EndlessWinTarget(int index);
-
 /// Registers the endless run's scene on the current engine; `seed` starts the run (a fresh
 /// seed from the clock when empty).
 void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
@@ -30,8 +25,29 @@ void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
 /// it on a thread without an engine: the shots run in engines of their own.
 levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads = 0);
 
-/// EndlessTable without its aim tip: the check ends as soon as a wide enough winning range is
-/// proven (the table is the same; its tips hold the idea's alone). The same rules for threads.
+// The daily table: one table per UTC date, the same for every player, made by the run's
+// generator with the date (yyyymmdd) as the seed. It plays in the endless run's scene; a loss
+// tries it again, and the fewest tries it took to win it are kept for the day under
+// "DailyBest<yyyymmdd>".
+
+/// Which table of the date's run is the day's: a middling one, on a varied table.
+inline constexpr int kDailyRunIndex = 14;
+/// The UTC date of `now` as yyyymmdd (20270101).
+uint32_t DailyDate(std::chrono::system_clock::time_point now);
+/// Today's UTC date as yyyymmdd.
+uint32_t TodaysDate();
+/// The preference key of the day's best: "DailyBest20270101".
+std::string DailyBestKey(uint32_t date);
+/// The day's table (as EndlessTable, named "Daily table yyyy-mm-dd").
+levels::GeneratedTable DailyTable(uint32_t date, int threads = 0);
+/// What the endless scene plays from now on: the table of `date`, or (empty) the run. The main
+/// menu's daily button chooses the day's table; showing the main menu chooses the run again.
+/// Choosing a date starts its count of tries afresh.
+void ChooseDailyTable(std::optional<uint32_t> date);
+
+/// EndlessTable without its aim tip: its 1-degree check at a tenth of a degree ends as soon as a
+/// range a degree wide is proven (the table is the same; its tips hold the idea's alone). The
+/// same rules for threads.
 levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads = 0);
 /// The aim tip the solver suggests for `level` (every angle played), as a tip's text.
 std::optional<std::string> EndlessAimTip(const levels::LevelData& level, int threads = 0);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CoreGameplay/ui/EaseObjectScript.h"
 #include "CoreGameplay/ui/Layout.h"
 #include "CoreGameplay/ui/UIManager.h"
 #include "platform/log.h"
@@ -26,15 +25,13 @@ void ShopView::Start() {
     AddPageButtons(m_Pages);
     for (const Ref<Page>& page : m_Pages)
         if (Page* p = page.get()) p->AddShopButtons();
-    if (m_Scroll) SetPages();
-    else ShowPage(m_PageIndex);
+    ShowPage(m_PageIndex);
     if (UIManager* ui = UIManager::Instance()) m_PopUpView = Ref<PopUpView>(ui->GetView<PopUpView>());
 }
 
 void ShopView::OnEnable() {
     if (!m_BackButton) log::Error("Shop: no back button");
     AddClickListener(m_BackButton.get(), this, &ShopView::OnBackButtonClick);
-    if (SceneObject* container = m_PagesContainer.get()) m_ObjectPosition = container->transform().position();
 }
 
 void ShopView::OnDisable() { RemoveClickListener(m_BackButton.get(), this, &ShopView::OnBackButtonClick); }
@@ -69,20 +66,6 @@ void ShopView::AddPageButtons(const std::vector<Ref<Page>>& pages) {
     if (SelectButton* b = m_PageButtons[static_cast<size_t>(m_PageIndex)].get()) b->Select();
 }
 
-void ShopView::SetPages() {
-    const float W = Screen::Width();
-    for (size_t i = 0; i < m_Pages.size(); ++i) {
-        Page* page = m_Pages[i].get();
-        if (!page) continue;
-        const auto* rt = page->GetComponent<RectTransform>();
-        const float w = rt ? rt->rect().width : 0.0f;
-        const float k = static_cast<float>(i);
-        page->SetPosition({m_InitPosition.x + (w + W) * k, m_InitPosition.y, m_InitPosition.z});
-        m_PagePositions.push_back({m_InitPosition.x - w * k + m_ObjectPosition.x, m_InitPosition.y + m_ObjectPosition.y,
-                                   m_InitPosition.z + m_ObjectPosition.z});
-    }
-}
-
 void ShopView::ShowPage(int index) {
     const int count = static_cast<int>(m_Pages.size());
     if (count == 0) return;
@@ -90,15 +73,8 @@ void ShopView::ShowPage(int index) {
         log::Error("Shop: there is no page ", index, "; showing the nearest");
         index = std::clamp(index, 0, count - 1);
     }
-    if (m_Scroll) {
-        if (static_cast<size_t>(index) < m_PagePositions.size() && static_cast<size_t>(m_PageIndex) < m_PagePositions.size())
-            StartRoutine(EaseObjectScript::EasyEase(m_PagesContainer, m_PagePositions[static_cast<size_t>(m_PageIndex)],
-                                                    m_PagePositions[static_cast<size_t>(index)], 0.5f, 0, "StrongEaseOut",
-                                                    false));
-    } else {
-        for (int i = 0; i < count; ++i)
-            if (Page* page = m_Pages[static_cast<size_t>(i)].get()) i == index ? page->Show() : page->Hide();
-    }
+    for (int i = 0; i < count; ++i)
+        if (Page* page = m_Pages[static_cast<size_t>(i)].get()) i == index ? page->Show() : page->Hide();
     m_PageIndex = index;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The shop: a row of page buttons over pages of items (Page.h). A page button shows its page,
-// either alone (show/hide mode) or by sliding the strip of pages (scroll mode), at once or after
-// m_PageDelay. The page shown is not saved; each page's chosen item is.
+// The shop: a row of page buttons over pages of items (Page.h). A page button shows its page and
+// hides the others, at once or after m_PageDelay. The page shown is not saved; each page's chosen
+// item is. (There is no sliding strip of pages: the shop's pages share one card.)
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,17 +37,14 @@ public:
     Ref<ScreenButton> m_BackButton;  ///< required
     Ref<RectTransform> m_PageButtonContainer;
     Ref<SceneObject> m_PagesContainer;
-    bool m_Scroll = false;
     float m_PageDelay = 0.5f;
     bool m_UsePageDelay = false;
     int m_PageIndex = 0;
-    Vec3 m_InitPosition{};  ///< world position of page 0 in scroll mode
     float m_PageButtonSpacing = 24;
 
     int PageIndex() const { return m_PageIndex; }
     const std::vector<Ref<Page>>& Pages() const { return m_Pages; }
     const std::vector<Ref<SelectButton>>& PageButtons() const { return m_PageButtons; }
-    const std::vector<Vec3>& PagePositions() const { return m_PagePositions; }
 
     /// Shows page `index` (clamped to the pages there are, logged).
     void ShowPage(int index);
@@ -59,13 +56,10 @@ protected:
 
 private:
     void AddPageButtons(const std::vector<Ref<Page>>& pages);
-    void SetPages();
     Routine _ShowPage(float delay, int index);
     void OnPageButtonClick(int index);
     void OnBackButtonClick();
 
-    std::vector<Vec3> m_PagePositions;
-    Vec3 m_ObjectPosition{};
     Ref<PopUpView> m_PopUpView;
     std::vector<Ref<Page>> m_Pages;
     std::vector<Ref<SelectButton>> m_PageButtons;

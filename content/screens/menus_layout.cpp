@@ -3,6 +3,7 @@
 #include "CoreGameplay/controls/TabButton.h"
 #include "CoreGameplay/screens/MainMenuContainer.h"
 #include "CoreGameplay/controls/ToggleButton.h"
+#include "content/daily_button.h"
 #include "content/screens/screen_kit.h"
 #include "content/screens/screen_layouts.h"
 #include "game/cosmetics/ShopCatalog.h"
@@ -117,7 +118,12 @@ MainMenu& BuildMainMenu(SceneObject& layer, const FlowEvents& events) {
     TextLabel& final = Label(playPage, "FinalMessage", "You have played every level. New tables are on the way!", 46, kGold,
                              {0.08f, 0.5f}, {0.92f, 0.555f});
     ScreenButton& start = MakeButton(playPage, "StartButton", "PLAY", {0.5f, 0.42f}, {560, 180});
-    ScreenButton& endless = MakeButton(playPage, "EndlessStartButton", "ENDLESS", {0.5f, 0.315f}, {460, 130}, kTeal);
+    ScreenButton& endless = MakeButton(playPage, "EndlessStartButton", "ENDLESS", {0.3565f, 0.315f}, {380, 130}, kTeal);
+    // The day's table, beside the endless run it is made from: the two sit centred as a pair.
+    ScreenButton& daily = MakeButton(playPage, "DailyButton", "DAILY", {0.6898f, 0.315f}, {280, 130}, kGold);
+    auto& dailyStart = daily.gameObject().AddComponent<DailyButton>();
+    dailyStart.m_Button = Ref<ScreenButton>(daily);
+    dailyStart.m_Menu = Ref<MainMenu>(view);
 
     Panel(Element(progressPage, "Card", {0.08f, 0.3f}, {0.92f, 0.72f}), "Panel", kCard, 40);
     Label(progressPage, "ProgressTitle", "PROGRESS", 90, kGold, {0.1f, 0.62f}, {0.9f, 0.7f}, true);
@@ -306,7 +312,6 @@ ShopView& BuildShopView(SceneObject& layer) {
     view.m_PagesContainer = Ref<SceneObject>(pages);
     // Pages change in place (the card stays where it is); the change waits a moment so the
     // pressed tab is seen to go down first.
-    view.m_Scroll = false;
     view.m_UsePageDelay = true;
     view.m_PageDelay = 0.1f;
     view.m_Delay = 0.35f;

@@ -12,7 +12,9 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-constexpr float kHalfW = 3.5f, kHalfH = 5.5f;
+// The half-size of the table being laid out (set for each table by GenerateTable; one table is
+// laid out at a time per thread; not engine state: set afresh for each table).
+thread_local float gHalfW = 3.5f, gHalfH = 5.5f;
 // A fast ball's contact lands a little short of touching: the line of centres of a real hit.
 constexpr float kContact = 2 * kBallRadius - 0.015f;
 
@@ -33,6 +35,7 @@ constexpr std::array<IdeaText, kTableIdeaCount> kIdeas{{
     {TableIdea::TwoBalls, "two-balls", "Both golden balls must drop in one shot: the cue ball glances off the first into the second."},
     {TableIdea::MovingWall, "moving-wall", "The wall swings across the way: let go when the path is clear."},
     {TableIdea::SlideAndSpring, "slide-and-spring", "The slide feeds the spring, and the spring turns the ball toward the pocket."},
+    {TableIdea::ThreeBalls, "three-balls", "Three golden balls, one shot: the cue ball glances from one to the next, so strike each thinly."},
 }};
 
 float Deg(float radians) { return radians * 180.0f / kPi; }
@@ -49,13 +52,14 @@ ojson XY(Vec2 p) {
 }
 double Tenths(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
 double Hundredths(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
-bool Inside(Vec2 p, float margin) { return std::abs(p.x) <= kHalfW - margin && std::abs(p.y) <= kHalfH - margin; }
+bool Inside(Vec2 p, float margin) { return std::abs(p.x) <= gHalfW - margin && std::abs(p.y) <= gHalfH - margin; }
 
 // Where pockets may stand: the corners, the middle of the short rails and three places on each
 // long rail.
 std::vector<Vec2> PocketSlots() {
-    return {{-3.15f, 5.15f}, {3.15f, 5.15f}, {-3.15f, -5.15f}, {3.15f, -5.15f}, {0, 5.2f},   {0, -5.2f},
-            {-3.2f, 2.4f},   {3.2f, 2.4f},   {-3.2f, 0},       {3.2f, 0},       {-3.2f, -2.4f}, {3.2f, -2.4f}};
+    const float cx = gHalfW - 0.35f, cy = gHalfH - 0.35f, sx = gHalfW - 0.3f, sy = gHalfH - 0.3f, side = gHalfH * 0.44f;
+    return {{-cx, cy}, {cx, cy}, {-cx, -cy}, {cx, -cy}, {0, sy},     {0, -sy},
+            {-sx, side}, {sx, side}, {-sx, 0}, {sx, 0}, {-sx, -side}, {sx, -side}};
 }
 
 /// A layout in progress: the parts of the level file, with the geometry the checks need.
@@ -111,12 +115,13 @@ ojson Slide(Vec2 at, Vec2 towards, float multiplier) {
                  {"speedMultiplier", Tenths(multiplier)}};
 }
 
-/// A straight spring at `at` facing so that a ball coming from `from` leaves toward `towards`.
-ojson Spring(Vec2 at, Vec2 from, Vec2 towards, float multiplier) {
+/// A straight spring `width` wide at `at`, facing so that a ball coming from `from` leaves
+/// toward `towards`.
+ojson Spring(Vec2 at, Vec2 from, Vec2 towards, float multiplier, float width) {
     const Vec2 in = (at - from).Normalized(), out = (towards - at).Normalized();
     const Vec2 n = (out - in).Normalized();
     return ojson{{"kind", "spring"}, {"x", XY(at)["x"]}, {"y", XY(at)["y"]},
-                 {"rotation", std::round(Deg(std::atan2(n.y, n.x)) - 90.0f)}, {"width", 1.4}, {"height", 0.35},
+                 {"rotation", std::round(Deg(std::atan2(n.y, n.x)) - 90.0f)}, {"width", Tenths(width)}, {"height", 0.35},
                  {"speedMultiplier", Tenths(multiplier)}};
 }
 
@@ -159,7 +164,9 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
         case TableIdea::Bank: {
             const bool swings = idea == TableIdea::SwingingPocket;
             Vec2 slot = SlotFor(rng, true);
-            if (swings) slot = rng.Index(2) ? Vec2{rng.Range(-1.5f, 1.5f), 5.15f} : Vec2{rng.Index(2) ? 3.2f : -3.2f, rng.Range(-1.5f, 2.5f)};
+            if (swings)
+                slot = rng.Index(2) ? Vec2{rng.Range(-1.5f, 1.5f), gHalfH - 0.35f}
+                                    : Vec2{rng.Index(2) ? gHalfW - 0.3f : 0.3f - gHalfW, rng.Range(-1.5f, 2.5f)};
             auto s = CutShot(rng, slot, idea == TableIdea::Straight ? rng.Range(0.6f, 1.2f) : reach,
                              idea == TableIdea::Straight ? rng.Range(-3.0f, 3.0f) : cut, distance);
             if (!s) return std::nullopt;
@@ -182,7 +189,7 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
                 const Vec2 along = (s->ball - l.cue).Normalized();
                 ojson w{{"kind", "wall"}, {"x", XY(mid)["x"]}, {"y", XY(mid)["y"]}};
                 if (idea == TableIdea::Bank) {
-                    w["width"] = Tenths(rng.Range(1.2f, 2.4f));
+                    w["width"] = Tenths(Lerp(0.9f, 1.8f, d) * rng.Range(1.0f, 1.35f));
                     w["height"] = 0.3;
                     w["rotation"] = std::round(Deg(std::atan2(along.y, along.x)) - 90.0f);
                 } else {
@@ -209,30 +216,46 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
             }
             break;
         }
-        case TableIdea::TwoBalls: {
+        case TableIdea::TwoBalls:
+        case TableIdea::ThreeBalls: {
             // The cue ball cuts the first ball in and glances on, along the tangent, into the
-            // second, which lies in line with a pocket on the rail ahead.
+            // next. With three, it cuts the second one too and glances on into the last, which
+            // lies in line with a pocket on the rail ahead.
+            const int count = idea == TableIdea::ThreeBalls ? 3 : 2;
             const float bigCut = (rng.Index(2) ? 1.0f : -1.0f) * rng.Range(25.0f, Lerp(40.0f, 55.0f, d));
             auto s = CutShot(rng, SlotFor(rng, true), Lerp(0.7f, 1.8f, d), bigCut, Lerp(1.6f, 3.0f, d));
             if (!s) return std::nullopt;
-            const Vec2 toPocket = (s->pocket - s->ball).Normalized();
-            const Vec2 contact = s->ball - toPocket * kContact;
-            Vec2 tangent = s->travel - toPocket * (s->travel.x * toPocket.x + s->travel.y * toPocket.y);
-            tangent = tangent.Normalized();
-            const Vec2 second = contact + tangent * rng.Range(1.2f, 2.2f);
-            // Where the tangent meets the rail, a pocket.
-            float t = 100.0f;
-            if (tangent.x > 1e-3f) t = std::min(t, (3.2f - second.x) / tangent.x);
-            if (tangent.x < -1e-3f) t = std::min(t, (-3.2f - second.x) / tangent.x);
-            if (tangent.y > 1e-3f) t = std::min(t, (5.2f - second.y) / tangent.y);
-            if (tangent.y < -1e-3f) t = std::min(t, (-5.2f - second.y) / tangent.y);
-            const Vec2 pocket2 = second + tangent * t;
-            if (t > 4.0f || t < 0.6f || !Inside(second, 0.5f) || !Inside(pocket2, 0.0f)) return std::nullopt;
-            if ((pocket2 - s->pocket).Length() < 1.2f) return std::nullopt;
             l.cue = s->cue;
-            l.balls = {s->ball, second};
+            l.balls = {s->ball};
             l.Pocket(s->pocket);
-            l.Pocket(pocket2);
+            Vec2 toPocket = (s->pocket - s->ball).Normalized();
+            Vec2 contact = s->ball - toPocket * kContact;
+            Vec2 travel = s->travel;
+            for (int k = 1; k < count; ++k) {
+                Vec2 tangent = travel - toPocket * (travel.x * toPocket.x + travel.y * toPocket.y);
+                tangent = tangent.Normalized();
+                const Vec2 next = contact + tangent * rng.Range(1.2f, 2.2f);
+                // The last ball is struck full; one before it is cut on, so the cue ball goes on.
+                const bool last = k == count - 1;
+                const Vec2 drive = last ? tangent : Rotate(tangent, (rng.Index(2) ? 1.0f : -1.0f) * rng.Range(30.0f, 45.0f));
+                const Vec2 ball = last ? next : next + drive * kContact;
+                // Where the ball's road meets the rail, a pocket.
+                float t = 100.0f;
+                if (drive.x > 1e-3f) t = std::min(t, (gHalfW - 0.3f - ball.x) / drive.x);
+                if (drive.x < -1e-3f) t = std::min(t, (0.3f - gHalfW - ball.x) / drive.x);
+                if (drive.y > 1e-3f) t = std::min(t, (gHalfH - 0.3f - ball.y) / drive.y);
+                if (drive.y < -1e-3f) t = std::min(t, (0.3f - gHalfH - ball.y) / drive.y);
+                const Vec2 pocket = ball + drive * t;
+                if (t > 4.0f || t < 0.6f || !Inside(ball, 0.5f) || !Inside(pocket, 0.0f)) return std::nullopt;
+                for (Vec2 q : l.pocketAt)
+                    if ((pocket - q).Length() < 1.2f) return std::nullopt;
+                if (!l.Clear(ball, 0.8f)) return std::nullopt;
+                l.balls.push_back(ball);
+                l.Pocket(pocket);
+                toPocket = drive;
+                contact = next;
+                travel = tangent;
+            }
             break;
         }
         case TableIdea::Slide:
@@ -242,16 +265,18 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
             const Vec2 pocket = SlotFor(rng, false);
             l.Pocket(pocket);
             // The obstacle that last turns the ball, and where the ball meets it from.
-            Vec2 device{rng.Range(-2.3f, 2.3f), rng.Range(-3.5f, 3.5f)};
-            if ((device - pocket).Length() < 2.0f) return std::nullopt;
+            // Forgiving tables put the device near the pocket; tight ones anywhere.
+            Vec2 device{rng.Range(1.2f - gHalfW, gHalfW - 1.2f), rng.Range(2.0f - gHalfH, gHalfH - 2.0f)};
+            if (d < 0.5f) device = pocket + (device - pocket).Normalized() * Lerp(2.0f, 4.5f, d * 2.0f) * rng.Range(0.9f, 1.2f);
+            if ((device - pocket).Length() < 2.0f || !Inside(device, 1.0f)) return std::nullopt;
             const float mult = rng.Range(1.1f, 1.8f);
             Vec2 feed = device;  // where the golden ball must be driven
             if (idea == TableIdea::Slide) {
                 l.obstacles.push_back(Slide(device, pocket, mult));
             } else if (idea == TableIdea::Spring || idea == TableIdea::SlideAndSpring) {
-                Vec2 from = device + Dir(rng.Range(0.0f, 360.0f)) * rng.Range(1.8f, 3.0f);
+                Vec2 from = device + Dir(rng.Range(0.0f, 360.0f)) * Lerp(1.5f, 2.6f, d) * rng.Range(0.9f, 1.15f);
                 if (!Inside(from, 0.8f)) return std::nullopt;
-                l.obstacles.push_back(Spring(device, from, pocket, rng.Range(1.2f, 1.7f)));
+                l.obstacles.push_back(Spring(device, from, pocket, rng.Range(1.2f, 1.7f), Lerp(2.0f, 1.4f, d)));
                 feed = from;
                 if (idea == TableIdea::SlideAndSpring) {
                     // A slide at `from` that aims at the spring.
@@ -293,14 +318,88 @@ std::optional<Layout> Attempt(TableRandom& rng, TableIdea idea, float d) {
     }
     for (Vec2 b : l.balls)
         if (!Inside(b, 0.45f)) return std::nullopt;
-    AddPockets(l, rng, idea == TableIdea::TwoBalls ? extraPockets / 2 : extraPockets);
+    AddPockets(l, rng, idea == TableIdea::TwoBalls || idea == TableIdea::ThreeBalls ? extraPockets / 2 : extraPockets);
+    // No ball may start within a pocket's reach (nor a swinging pocket's sweep).
+    auto nearPocket = [&](Vec2 b) {
+        for (const ojson& p : l.pockets) {
+            const Vec2 at{p["x"].get<float>(), p["y"].get<float>()};
+            const bool swings = p.contains("motion");
+            const float amplitude = swings ? p["amplitude"].get<float>() : 0.0f;
+            const bool horizontal = swings && p["motion"] == "HORIZONTAL";
+            for (int k = -4; k <= 4; ++k) {
+                const float off = amplitude * static_cast<float>(k) / 4.0f;
+                const Vec2 q = at + (horizontal ? Vec2{off, 0} : Vec2{0, off});
+                if ((q - b).Length() < kPocketRadius + kBallRadius + 0.03f) return true;
+            }
+        }
+        return false;
+    };
+    if (nearPocket(l.cue)) return std::nullopt;
+    for (Vec2 b : l.balls)
+        if (nearPocket(b)) return std::nullopt;
+    for (Vec2 b : l.supporting)
+        if (nearPocket(b)) return std::nullopt;
     return l;
 }
 
-ojson ToJson(const Layout& l, TableIdea idea, const std::string& name) {
+// Distance from `p` to the segment a..b.
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    const float t = len2 > 0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+    return (p - (a + ab * t)).Length();
+}
+
+// Shaped rails: solid cushions laid where they keep clear of every ball, every pocket and the
+// roads between the cue ball and the balls (the straight lines the layout was built on).
+void ShapeRails(Layout& l, TableRandom& rng, std::vector<ojson>& walls) {
+    auto clear = [&](Vec2 centre, float halfLength, float rotation) {
+        const Vec2 along = Dir(rotation) * halfLength;
+        const Vec2 a = centre - along, b = centre + along;
+        auto far = [&](Vec2 p, float d) { return SegmentDistance(p, a, b) >= d; };
+        if (!far(l.cue, 1.45f)) return false;
+        for (Vec2 p : l.balls)
+            if (!far(p, 0.75f)) return false;
+        for (Vec2 p : l.supporting)
+            if (!far(p, 0.75f)) return false;
+        for (const ojson& p : l.pockets) {
+            // A swinging pocket all along its swing.
+            const Vec2 at{p["x"].get<float>(), p["y"].get<float>()};
+            const float amplitude = p.contains("motion") ? p["amplitude"].get<float>() : 0.0f;
+            const Vec2 swing = p.contains("motion") && p["motion"] == "HORIZONTAL" ? Vec2{amplitude, 0} : Vec2{0, amplitude};
+            for (int k = -4; k <= 4; ++k)
+                if (!far(at + swing * (static_cast<float>(k) / 4.0f), 1.0f)) return false;
+        }
+        // The roads: a cushion across one would change the shot the table was built around.
+        for (Vec2 p : l.balls)
+            for (Vec2 q : {a, b, centre})
+                if (SegmentDistance(q, l.cue, p) < 0.6f) return false;
+        return true;
+    };
+    auto add = [&](Vec2 centre, float length, float rotation) {
+        walls.push_back(ojson{{"x", XY(centre)["x"]}, {"y", XY(centre)["y"]}, {"width", Tenths(length)}, {"height", 0.3},
+                              {"rotation", std::round(rotation)}});
+    };
+    // The corners without a pocket, cut off at 45 degrees.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const float cut = rng.Range(0.5f, 0.8f);
+            const Vec2 centre{sx * (gHalfW - cut), sy * (gHalfH - cut)};
+            const float rotation = sx * sy > 0 ? 135.0f : 45.0f;
+            if (clear(centre, 0.9f, rotation)) add(centre, 1.8f, rotation);
+        }
+    // One short cushion from a long rail, square to it.
+    const float side = rng.Index(2) ? 1.0f : -1.0f;
+    const float y = rng.Range(-gHalfH * 0.5f, gHalfH * 0.5f);
+    const float depth = rng.Range(0.6f, 1.1f);
+    const Vec2 jut{side * (gHalfW - depth * 0.5f), y};
+    if (clear(jut, depth * 0.5f + 0.15f, 0.0f)) walls.push_back(ojson{{"x", XY(jut)["x"]}, {"y", XY(jut)["y"]}, {"width", Tenths(depth)}, {"height", 0.3}});
+}
+
+ojson ToJson(const Layout& l, TableIdea idea, const std::string& name, const std::vector<ojson>& walls) {
     ojson j;
     j["name"] = name;
-    j["table"] = ojson{{"width", 7}, {"height", 11}};
+    j["table"] = ojson{{"width", Tenths(2 * gHalfW)}, {"height", Tenths(2 * gHalfH)}};
     j["shootForce"] = 14;
     j["stars"] = ojson::array({5, 8, 12});
     j["tips"] = ojson::array({IdeaTip(idea)});
@@ -311,6 +410,7 @@ ojson ToJson(const Layout& l, TableIdea idea, const std::string& name) {
     j["balls"] = balls;
     if (!supporting.empty()) j["supporting"] = supporting;
     j["pockets"] = l.pockets;
+    if (!walls.empty()) j["walls"] = walls;
     if (!l.obstacles.empty()) j["obstacles"] = l.obstacles;
     return j;
 }
@@ -344,13 +444,26 @@ std::string IdeaTip(TableIdea idea) {
     return {};
 }
 
-std::optional<GeneratedTable> GenerateTable(uint64_t seed, TableIdea idea, float difficulty) {
+TableStyle VariedStyle(uint64_t seed) {
+    static constexpr Vec2 kSizes[] = {{7.0f, 11.0f}, {6.0f, 10.0f}, {8.0f, 12.0f}, {6.0f, 12.0f}, {7.5f, 10.0f}, {6.5f, 11.5f}};
+    TableRandom rng(seed ^ 0x5EEDC0DEull);
+    TableStyle style;
+    style.size = kSizes[static_cast<size_t>(rng.Index(static_cast<int>(std::size(kSizes))))];
+    style.shapedRails = rng.Index(2) == 1;
+    return style;
+}
+
+std::optional<GeneratedTable> GenerateTable(uint64_t seed, TableIdea idea, float difficulty, const TableStyle& style) {
     TableRandom rng(seed);
     difficulty = std::clamp(difficulty, 0.0f, 1.0f);
+    gHalfW = std::clamp(style.size.x, 5.0f, 8.0f) * 0.5f;
+    gHalfH = std::clamp(style.size.y, 8.0f, 13.0f) * 0.5f;
     for (int attempt = 0; attempt < 400; ++attempt) {
         auto layout = Attempt(rng, idea, difficulty);
         if (!layout) continue;
-        const std::string text = ToJson(*layout, idea, "Table").dump(2);
+        std::vector<ojson> walls;
+        if (style.shapedRails) ShapeRails(*layout, rng, walls);
+        const std::string text = ToJson(*layout, idea, "Table", walls).dump(2);
         LevelParse parsed = ParseLevel(text, "generated table");
         if (!parsed.level) continue;  // too close for the aim, off the table...
         return GeneratedTable{std::move(*parsed.level), text};
@@ -362,15 +475,31 @@ TableIdea RunIdea(uint64_t seed, int index) {
     static constexpr TableIdea kEarly[] = {TableIdea::Straight, TableIdea::Cut, TableIdea::Cut, TableIdea::Slide,
                                            TableIdea::Spring, TableIdea::Teleport};
     TableRandom rng(seed ^ (0xA5A5A5A5ull + static_cast<uint64_t>(index) * 7919ull));
-    if (index < 3) return kEarly[static_cast<size_t>(rng.Index(index == 0 ? 2 : 6))];
-    // Moving tables need a sweep over release times: fewer of them keeps the check quick.
-    static constexpr TableIdea kAll[] = {TableIdea::Cut,      TableIdea::Bank,           TableIdea::Slide,
-                                         TableIdea::Spring,   TableIdea::Teleport,       TableIdea::Supporting,
-                                         TableIdea::TwoBalls, TableIdea::SlideAndSpring, TableIdea::SwingingPocket,
-                                         TableIdea::MovingWall};
-    return kAll[static_cast<size_t>(rng.Index(static_cast<int>(std::size(kAll))))];
+    if (index < 5) return kEarly[static_cast<size_t>(rng.Index(index == 0 ? 2 : 6))];
+    // After the first five, every idea but the plain straight shot once in each stretch of
+    // eleven tables, in an order shuffled from the seed.
+    std::array<TableIdea, 11> deck{TableIdea::Cut,      TableIdea::Bank,           TableIdea::Slide,     TableIdea::Spring,
+                                   TableIdea::Teleport, TableIdea::SwingingPocket, TableIdea::Supporting, TableIdea::TwoBalls,
+                                   TableIdea::MovingWall, TableIdea::SlideAndSpring, TableIdea::ThreeBalls};
+    const int cycle = (index - 5) / static_cast<int>(deck.size());
+    TableRandom shuffle(seed ^ (0x3C3C3C3Cull + static_cast<uint64_t>(cycle) * 104729ull));
+    for (size_t i = deck.size() - 1; i > 0; --i) std::swap(deck[i], deck[static_cast<size_t>(shuffle.Index(static_cast<int>(i) + 1))]);
+    return deck[static_cast<size_t>(index - 5) % deck.size()];
 }
 
-float RunDifficulty(int index) { return std::clamp(1.0f - std::exp(-0.12f * static_cast<float>(std::max(0, index))), 0.0f, 0.95f); }
+float RunDifficulty(int index) {
+    const int band = std::max(0, index) / 5;
+    return std::min(0.95f, 1.0f - std::exp(-0.45f * static_cast<float>(band)));
+}
+
+double RunTargetFraction(int index) {
+    const int band = std::max(0, index) / 5;
+    return std::max(0.004, 0.07 * std::pow(0.62, band));
+}
+
+TableStyle RunStyle(uint64_t seed, int index) {
+    if (index < 10) return {};
+    return VariedStyle(seed * 31ull + static_cast<uint64_t>(index));
+}
 
 }  // namespace lumen::levels

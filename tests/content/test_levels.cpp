@@ -1,6 +1,7 @@
 // The shipped levels as a set: every one solvable, the first forgiving and the last tight, each
 // band of ten harder on average than the one before, every tip's shot winning 0.2 degrees either
-// side at the moment it names, and no level after the first won by a tap without dragging.
+// side at the moment it names (and 0.1 s either side of it on tables that move), and no level
+// after the first won by a tap without dragging.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +56,17 @@ TEST(ShippedLevelsTest, EveryTipWinsWithRoomAndNoTapWinsAfterTheFirst) {
         for (float offset : {-0.2f, 0.0f, 0.2f})
             EXPECT_EQ(solver::SimulateShot(level, tip->angle + offset, release).outcome, solver::Outcome::Win)
                 << "tip angle " << tip->angle << " " << offset;
+        if (Rows(level) > 1) {
+            // The moment named is one a player can hit: letting go a tenth of a second early or
+            // late, or a whole swing later, still wins (a tip naming the swing's start is timed
+            // from the swing after it: the table is not ready at once).
+            const double period = *solver::MotionPeriod(level);
+            std::vector<double> lates{period - 0.1, period, period + 0.1};
+            if (release) lates.insert(lates.end(), {-0.1, 0.1});
+            for (double late : lates)
+                EXPECT_EQ(solver::SimulateShot(level, tip->angle, release.value_or(0.0) + late).outcome, solver::Outcome::Win)
+                    << "tip angle " << tip->angle << " let go " << late << " s after the moment named";
+        }
         if (i == 0) continue;
         // A tap fires the stick as it stands, straight up, whenever the player lets go.
         for (size_t row = 0; row < Rows(level); ++row)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -19,11 +20,15 @@
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
+#include "content/endless_run.h"
 #include "content/game_start.h"
 #include "content/level_scenes.h"
 #include "content/main_scene.h"
 #include "game/cosmetics/ShopCatalog.h"
 #include "game/cosmetics/TableLook.h"
+#include "game/aim/InputControler.h"
+#include "game/levels/LevelBuilder.h"
+#include "sim/aim_tips.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -564,6 +569,81 @@ TEST(MenuWalkTest, ScriptedTapsReachEveryMenuScreenAndBackAndMusicOffIsStored) {
     while (pipe && fgets(buf.data(), buf.size(), pipe)) prefs += buf.data();
     if (pipe) pclose(pipe);
     EXPECT_NE(prefs.find("\"EnableMusic\":false"), std::string::npos) << prefs;
+    fs::remove_all(dir);
+}
+
+// The daily button plays the day's table (the endless run's table of today's date) in the
+// endless scene; a loss and a retry count as tries, a win keeps the fewest under
+// DailyBest<yyyymmdd>, and back on the menu the endless button plays the run again.
+std::string TableLabel() {
+    SceneObject* o = FindObject("Endless Seed");
+    const TextMesh* text = o ? o->GetComponent<TextMesh>() : nullptr;
+    return text ? text->text() : "";
+}
+
+TEST(MainMenuTest, TheDailyButtonPlaysTheDaysTableAndKeepsItsFewestTries) {
+    levels::DefineLayers();
+    const uint32_t today = content::TodaysDate();
+    // Made on a thread without an engine, as the game makes it.
+    const levels::GeneratedTable table = std::async(std::launch::async, [today] { return content::DailyTable(today); }).get();
+    const auto tip = solver::ParseAimTip(table.level, table.level.tips);
+    ASSERT_TRUE(tip) << table.json;
+    const std::string key = content::DailyBestKey(today);
+    char day[16];
+    std::snprintf(day, sizeof day, "%04u-%02u-%02u", today / 10000, today / 100 % 100, today % 100);
+
+    const fs::path dir = TempDir("daily");
+    {
+        MenuGame game(dir);
+        ASSERT_TRUE(game.Tap("DailyButton"));
+        game.Frames(90);
+        EXPECT_EQ(SaveManager::CurrentLevel(), -1);
+        EXPECT_EQ(TableLabel(), std::string("Daily table ") + day + " \u00B7 try 1");
+        // The table on the cloth is the day's: its cue ball stands where the day's file puts it.
+        ASSERT_NE(FindObject("Cue Ball"), nullptr);
+        const Vec3 cue = FindObject("Cue Ball")->transform().position();
+        EXPECT_NEAR(cue.x, table.level.cue.position.x, 1e-3f);
+        EXPECT_NEAR(cue.y, table.level.cue.position.y, 1e-3f);
+
+        // Straight into the bottom rail: no win, nothing kept; the next try is try 2.
+        InputControler::Instance()->FireAt(180);
+        game.Frames(60 * 14);
+        EXPECT_FALSE(Prefs().HasKey(key));
+        if (game.Tap("PlayAgainButton")) game.Frames(90);
+        EXPECT_EQ(TableLabel(), std::string("Daily table ") + day + " \u00B7 try 2");
+
+        InputControler::Instance()->FireAt(tip->angle);
+        game.Frames(60 * 12);
+        EXPECT_EQ(Prefs().GetInt(key, -1), 2);
+
+        // Back on the menu, the endless button plays the run, not the day's table.
+        // (from the card or the HUD, whichever is up by then)
+        for (int i = 0; i < 5 && !MenuGame::Showing(MenuGame::View<MainMenu>()); ++i) {
+            game.Tap("BackButton");
+            game.Frames(90);
+        }
+        ASSERT_TRUE(MenuGame::Showing(MenuGame::View<MainMenu>()));
+        ASSERT_TRUE(game.Tap("EndlessStartButton"));
+        game.Frames(90);
+        EXPECT_EQ(TableLabel().rfind("Endless run \u00B7 seed ", 0), 0u) << TableLabel();
+    }
+    {
+        // A later session: a worse day keeps the best; the label shows it.
+        MenuGame game(dir);
+        ASSERT_TRUE(game.Tap("DailyButton"));
+        game.Frames(90);
+        EXPECT_EQ(TableLabel(), std::string("Daily table ") + day + " \u00B7 try 1 \u00B7 best 2");
+        InputControler::Instance()->FireAt(180);
+        game.Frames(60 * 14);
+        if (game.Tap("PlayAgainButton")) game.Frames(90);
+        if (game.Tap("PlayAgainButton")) game.Frames(90);
+        InputControler::Instance()->FireAt(180);
+        game.Frames(60 * 14);
+        if (game.Tap("PlayAgainButton")) game.Frames(90);
+        InputControler::Instance()->FireAt(tip->angle);
+        game.Frames(60 * 12);
+        EXPECT_EQ(Prefs().GetInt(key, -1), 2) << "three tries do not beat two";
+    }
     fs::remove_all(dir);
 }
 

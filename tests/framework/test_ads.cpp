@@ -68,13 +68,7 @@ struct AdsTest : ::testing::Test {
         }
         return n;
     }
-    static bool Click(const char* button) {
-        SceneObject* o = FindObject(button);
-        Button* b = o ? o->GetComponent<Button>() : nullptr;
-        if (!b) return false;
-        b->Click();
-        return true;
-    }
+    static bool Click(const char* button) { return support::ClickButton(button); }
     static bool AdOnScreen() { return FindObject("AdCloseButton") != nullptr; }
 };
 

@@ -49,13 +49,7 @@ struct IapTest : ::testing::Test {
         return iap;
     }
     static void Run(double seconds) { support::RunFrames(seconds); }
-    static bool Click(const char* button) {
-        SceneObject* o = FindObject(button);
-        Button* b = o ? o->GetComponent<Button>() : nullptr;
-        if (!b) return false;
-        b->Click();
-        return true;
-    }
+    static bool Click(const char* button) { return support::ClickButton(button); }
     static std::vector<nlohmann::json> Business() {
         std::vector<nlohmann::json> out;
         for (const std::string& line : analytics::SentEvents())

@@ -56,12 +56,21 @@ TEST(EndlessRunTest, EveryOfferedTableIsWinnableAndRepeatsFromItsSeed) {
 #else
     const std::vector<uint64_t> seeds{11ull, 20260101ull};
 #endif
-    for (uint64_t seed : seeds) {
-        for (int i = 0; i < tables; ++i) {
+    // The run's first tables, and a late one whose slide-and-spring layout wins in scattered
+    // tenths that a sweep skipping angles joins into a range over a degree wide.
+    std::vector<std::pair<uint64_t, int>> cases;
+    for (uint64_t seed : seeds)
+        for (int i = 0; i < tables; ++i) cases.emplace_back(seed, i);
+#ifndef LUMEN_SANITIZED_BUILD
+    cases.emplace_back(2ull, 26);
+#endif
+    for (const auto& [seed, i] : cases) {
+        {
             SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(i + 1));
             const levels::GeneratedTable t = content::EndlessTable(seed, i);
+            // The 1-degree rule at the aim's own resolution, every angle played.
             solver::SweepOptions options;
-            options.step = 0.5f;
+            options.step = 0.1f;
             const auto r = solver::Sweep(t.level, options);
             EXPECT_GE(solver::WidestRange(r) + 1e-3f, content::kEndlessMinRange);
             const auto tip = solver::ParseAimTip(t.level, t.level.tips);
@@ -137,6 +146,80 @@ TEST(EndlessRunTest, DifficultyRisesWithTheRun) {
     for (int i = 1; i < 40; ++i) EXPECT_GE(levels::RunDifficulty(i), levels::RunDifficulty(i - 1));
     EXPECT_LT(levels::RunDifficulty(0), 0.05f);
     EXPECT_GT(levels::RunDifficulty(20), 0.8f);
+    // The share of winning shots the run aims for steps down every five tables, to a floor.
+    for (int i = 1; i < 60; ++i) {
+        if (i % 5 == 0 && levels::RunTargetFraction(i - 1) > 0.0041) {
+            EXPECT_LT(levels::RunTargetFraction(i), levels::RunTargetFraction(i - 1) * 0.8) << "table " << i + 1;
+        } else {
+            EXPECT_LE(levels::RunTargetFraction(i), levels::RunTargetFraction(i - 1)) << "table " << i + 1;
+        }
+    }
+    EXPECT_GT(levels::RunTargetFraction(0), 0.05);
+    EXPECT_NEAR(levels::RunTargetFraction(59), 0.004, 1e-9);
+}
+
+TEST(EndlessRunTest, EveryIdeaTurnsUpWithinTheFirstThirtyTablesOfAnyRun) {
+    for (uint64_t seed : {1ull, 7ull, 20270101ull, 987654321ull}) {
+        std::set<levels::TableIdea> seen;
+        for (int i = 0; i < 30; ++i) seen.insert(levels::RunIdea(seed, i));
+        for (int k = 0; k < levels::kTableIdeaCount; ++k) {
+            const auto idea = static_cast<levels::TableIdea>(k);
+            if (idea == levels::TableIdea::Straight) continue;  // the run's first tables, by chance
+            EXPECT_TRUE(seen.count(idea)) << "seed " << seed << ": no " << levels::IdeaName(idea);
+        }
+    }
+}
+
+// Every table the generator lays, on any style: its size, no ball within a pocket's reach, and
+// the shaped rails' cushions clear of every ball and pocket.
+TEST(TableGeneratorTest, TablesOfEverySizeKeepBallsOffPocketsAndCushionsOffBalls) {
+    std::set<std::pair<float, float>> sizes;
+    int shaped = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        const levels::TableStyle style = levels::VariedStyle(seed);
+        sizes.insert({style.size.x, style.size.y});
+        const auto idea = static_cast<levels::TableIdea>(seed % levels::kTableIdeaCount);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " " + std::string(levels::IdeaName(idea)));
+        const auto t = levels::GenerateTable(seed, idea, 0.5f, style);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->level.tableSize.x, style.size.x);
+        EXPECT_EQ(t->level.tableSize.y, style.size.y);
+        if (!style.shapedRails) {
+            EXPECT_TRUE(t->level.walls.empty());
+        }
+        shaped += !t->level.walls.empty();
+        std::vector<Vec2> balls{t->level.cue.position};
+        for (const auto& b : t->level.balls) balls.push_back(b.position);
+        for (const auto& b : t->level.supporting) balls.push_back(b.position);
+        for (const auto& p : t->level.pockets)
+            for (Vec2 b : balls)
+                if (p.motion == levels::Motion::NONE) {
+                    EXPECT_GE((b - p.position).Length(), levels::kPocketRadius + levels::kBallRadius);
+                }
+        for (const auto& w : t->level.walls) {
+            for (Vec2 b : balls) EXPECT_GE((b - w.position).Length(), 0.75f);
+            for (const auto& p : t->level.pockets) EXPECT_GE((p.position - w.position).Length(), 1.0f);
+        }
+    }
+    EXPECT_GE(sizes.size(), 4u);
+    EXPECT_GE(shaped, 5);
+}
+
+TEST(DailyTableTest, OneTablePerUtcDateTheSameForEveryone) {
+    using namespace std::chrono;
+    const sys_seconds newYear = sys_days{year{2027} / January / 1};
+    EXPECT_EQ(content::DailyDate(newYear), 20270101u);
+    EXPECT_EQ(content::DailyDate(newYear + hours{23} + minutes{59} + seconds{59}), 20270101u);
+    EXPECT_EQ(content::DailyDate(newYear + hours{24}), 20270102u);
+    EXPECT_EQ(content::DailyDate(newYear - seconds{1}), 20261231u);
+    EXPECT_EQ(content::DailyBestKey(20270101), "DailyBest20270101");
+
+    levels::DefineLayers();
+    const levels::GeneratedTable a = content::DailyTable(20270101);
+    EXPECT_EQ(a.level.name, "Daily table 2027-01-01");
+    EXPECT_EQ(content::DailyTable(20270101).json, a.json) << "every player gets the same table";
+    EXPECT_NE(content::DailyTable(20270102).json, a.json);
+    EXPECT_EQ(a.json, content::EndlessTable(20270101, content::kDailyRunIndex).json) << "the run's table of the date";
 }
 
 TEST(EndlessRunTest, EveryIdeaComesUpAndTheTablesTightenAsTheRunGoesOn) {

@@ -320,6 +320,14 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 
 }  // namespace
 
+// A small table with a swinging pocket and a wall sliding across the golden ball's path.
+constexpr const char* kMovingTable =
+    R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
+        "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
+                    {"x": -3.2, "y": 5.1}],
+        "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
+                       "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})";
+
 // A sweep whose shots start from a table kept at each release time against one that plays every
 // shot in a fresh engine, on a small table with a swinging pocket and an obstacle sliding across
 // the golden ball's path: every shot's outcome, frame count, decision time and near miss agree
@@ -327,12 +335,7 @@ TEST(SolverTest, TheJsonReportSurvivesAFileNameThatIsNotUtf8) {
 TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
     levels::DefineLayers();
     const auto parsed = levels::ParseLevel(
-        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
-            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
-                        {"x": -3.2, "y": 5.1}],
-            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
-                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
-        "moving.json");
+        kMovingTable, "moving.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     ASSERT_TRUE(solver::MotionPeriod(*parsed.level));
     solver::SweepOptions options;
@@ -369,12 +372,7 @@ TEST(SolverTest, ShotsFromAKeptTableMatchFreshEnginesOnAMovingTable) {
 TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) {
     levels::DefineLayers();
     const auto moving = levels::ParseLevel(
-        R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3}, "balls": [{"x": 0.4, "y": 0}],
-            "pockets": [{"x": 3.2, "y": 0, "motion": "VIRTICAL", "amplitude": 0.8, "frequency": 2.1},
-                        {"x": -3.2, "y": 5.1}],
-            "obstacles": [{"kind": "wall", "x": 0, "y": 2.5, "width": 1.2, "height": 0.3,
-                           "motion": "HORIZONTAL", "amplitude": 1.5, "frequency": 1.6}]})",
-        "moving.json");
+        kMovingTable, "moving.json");
     const auto still = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
                                               "balls": [{"x": 0, "y": 1}, {"x": 1.5, "y": 2}],
                                               "pockets": [{"x": 0, "y": 4.9}, {"x": 3.2, "y": 4.9}]})",
@@ -438,9 +436,13 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
         const char* name;
         float stopAt;
         bool stops;
+        bool surelyEarly;  // proven long before the last shot, whichever worker plays what
     };
-    for (const Case& c : {Case{"a degree", 1.0f, true}, Case{"the widest range", widest, true},
-                          Case{"wider than any range", widest + 0.5f, false}}) {
+    // The straight shot's range lies across 0 degrees: its first degree is proven by the first
+    // worker's first shots; all of it only once the last angles before 360 are played, which on
+    // a slow machine can be the sweep's very last shots.
+    for (const Case& c : {Case{"a degree", 1.0f, true, true}, Case{"the widest range", widest, true, false},
+                          Case{"wider than any range", widest + 0.5f, false, false}}) {
         SCOPED_TRACE(c.name);
         options.stopAtRange = c.stopAt;
         const auto r = solver::Sweep(*parsed.level, options);
@@ -450,7 +452,10 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
             EXPECT_EQ(r.outcomes, full.outcomes);
             continue;
         }
-        EXPECT_LT(r.shots, full.shots);
+        if (c.surelyEarly) {
+            EXPECT_LT(r.shots, full.shots);
+        }
+        EXPECT_LE(r.shots, full.shots);
         // Its longest run of wins is as wide as asked, and each of them wins in the full sweep.
         const auto& row = r.outcomes.front();
         const size_t n = row.size();

@@ -1,8 +1,9 @@
 #pragma once
-// Runs the current engine as a headless run does: whole 1/60 s frames.
+// Runs the current engine as a headless run does (whole 1/60 s frames), and presses its buttons.
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "platform/time.h"
 
 namespace lumen::support {
@@ -16,6 +17,15 @@ inline void RunFrames(double seconds) {
 inline void RunGameTime(float seconds) {
     const float end = Time::GameTime() + seconds;
     while (Time::GameTime() < end - 1e-4f) Engine::Current().Frame();
+}
+
+/// Clicks the button on the object called `name`, as a tap would; false when there is none.
+inline bool ClickButton(const char* name) {
+    SceneObject* o = FindObject(name);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b) return false;
+    b->Click();
+    return true;
 }
 
 }  // namespace lumen::support

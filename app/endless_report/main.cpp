@@ -1,0 +1,98 @@
+// lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N] [--out DIR] [--only TABLE]
+// Lays the endless run's first N tables for S seeds (from --first on) as the game offers them,
+// plays every angle of each at 0.1 degrees, and prints per table its idea, size, share of winning
+// shots and widest winning range, then the mean share by stretches of five tables, the narrowest
+// widest range, and the ideas no table was laid around. With --out, each table is also written
+// there as a level file (endless_<seed>_<table>.json) for lumen-solve; --only N lays table N alone.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/endless_run.h"
+#include "game/levels/LevelBuilder.h"
+#include "sim/aim_tips.h"
+#include "sim/sweep.h"
+
+using namespace lumen;
+
+int main(int argc, char** argv) {
+    int tables = 50, seeds = 4, threads = 0;
+    unsigned long long first = 1;
+    std::string out;
+    int only = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--tables") tables = std::atoi(next().c_str());
+        else if (a == "--seeds") seeds = std::atoi(next().c_str());
+        else if (a == "--first") first = std::strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--threads") threads = std::atoi(next().c_str());
+        else if (a == "--out") out = next();
+        else if (a == "--only") only = std::atoi(next().c_str());
+        else {
+            std::fprintf(stderr, "lumen-endless: unknown argument: %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (tables < 1 || tables > 500 || seeds < 1 || seeds > 100) {
+        std::fprintf(stderr, "lumen-endless: usage: lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N] [--out DIR] [--only TABLE]\n");
+        return 2;
+    }
+    levels::DefineLayers();
+    std::vector<double> sum(static_cast<size_t>(tables), 0.0);
+    float narrowest = 1e9f;
+    std::map<std::string, int> ideas;
+    for (int k = 0; k < seeds; ++k) {
+        const uint64_t seed = first + static_cast<uint64_t>(k);
+        for (int i = 0; i < tables; ++i) {
+            if (only > 0 && i + 1 != only) continue;
+            const levels::GeneratedTable t = content::EndlessTable(seed, i, threads);
+            solver::SweepOptions options;
+            options.step = 0.1f;
+            options.threads = threads;
+            const auto r = solver::Sweep(t.level, options);
+            if (!out.empty()) {
+                std::filesystem::create_directories(out);
+                std::ofstream(std::filesystem::path(out) / ("endless_" + std::to_string(seed) + "_" + std::to_string(i + 1) + ".json")) << t.json << "\n";
+            }
+            const float widest = solver::WidestRange(r);
+            narrowest = std::min(narrowest, widest);
+            sum[static_cast<size_t>(i)] += r.winFraction;
+            // The idea the table was laid around (its first tip): the run's, or the gentle
+            // fallback when none of that idea passed.
+            std::string idea = "?";
+            for (int k = 0; k < levels::kTableIdeaCount; ++k)
+                if (!t.level.tips.empty() && t.level.tips.front() == levels::IdeaTip(static_cast<levels::TableIdea>(k)))
+                    idea = std::string(levels::IdeaName(static_cast<levels::TableIdea>(k)));
+            ++ideas[idea];
+            std::printf("seed %llu table %2d  %-16s %4.1f x %4.1f  win %6.2f%%  widest %5.1f\n", static_cast<unsigned long long>(seed), i + 1,
+                        idea.c_str(), static_cast<double>(t.level.tableSize.x), static_cast<double>(t.level.tableSize.y),
+                        100.0 * r.winFraction, static_cast<double>(widest));
+            std::fflush(stdout);
+        }
+    }
+    std::printf("mean win %% by tables of five:");
+    for (int b = 0; b * 5 < tables; ++b) {
+        double s = 0;
+        int n = 0;
+        for (int i = b * 5; i < std::min(tables, b * 5 + 5); ++i, ++n) s += sum[static_cast<size_t>(i)];
+        std::printf(" %.2f", 100.0 * s / (n * seeds));
+    }
+    std::printf("\nnarrowest widest range: %.1f degrees\n", static_cast<double>(narrowest));
+    std::printf("ideas never dealt:");
+    bool none = true;
+    for (int k = 0; k < levels::kTableIdeaCount; ++k) {
+        const std::string name(levels::IdeaName(static_cast<levels::TableIdea>(k)));
+        if (!ideas.count(name)) {
+            std::printf(" %s", name.c_str());
+            none = false;
+        }
+    }
+    std::printf("%s\n", none ? " none" : "");
+    return 0;
+}
