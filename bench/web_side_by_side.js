@@ -108,7 +108,7 @@ async function main() {
       const scale = Math.min(box.w / 1080, box.h / 1920);
       await page.evaluate(() => Module._lumen_web_longest_frame_ms());
       const tappedAt = Date.now();
-      await page.touchscreen.tap(box.x + (box.w - 1080 * scale) / 2 + 540 * scale, box.y + (box.h - 1920 * scale) / 2 + 1315 * scale);
+      await page.touchscreen.tap(box.x + (box.w - 1080 * scale) / 2 + 385 * scale, box.y + (box.h - 1920 * scale) / 2 + 1315 * scale);
       const shown = () => lines.find((l) => /Endless run: seed \d+, table 1/.test(l.text));
       const end = Date.now() + 120000;
       while (!shown() && Date.now() < end) await sleep(50);

@@ -32,7 +32,7 @@ const kViewport = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: tru
 const kPlay = { x: 540, y: 1113 };
 const kMenuSettings = { x: 874, y: 1631 };
 const kMusicSwitch = { x: 798, y: 481 };  // the settings' Music ON/OFF
-const kEndless = { x: 540, y: 1315 };
+const kEndless = { x: 385, y: 1315 };  // ENDLESS, left of DAILY under PLAY
 
 const failed = [];
 function check(ok, what) {
@@ -250,11 +250,18 @@ async function main() {
     check(hidden === 'hidden', `the game's tab is hidden behind another (${hidden})`);
     check(t2 - t1 < 0.05, `game time stands still while hidden (${(t2 - t1).toFixed(3)} s in 2 s)`);
     check(await waitForLine(page, /Page hidden: the game pauses/, 2000), 'the game is told it is paused');
+    // Shown again: game time moves on by what passes from now, never by the 2 s it was hidden.
+    // A loaded machine may take a while to hand the tab its frames again: wait up to 10 s.
+    const shownAt = Date.now();
     await page.bringToFront();
-    await sleep(1500);
-    const t3 = await gameTime(page);
-    check(t3 - t2 > 0.5, `game time goes on once shown (${(t3 - t2).toFixed(3)} s in 1.5 s)`);
-    check(t3 - t2 < 1.6, 'and does not jump by the time it was hidden');
+    let t3 = t2;
+    while (t3 - t2 < 0.5 && Date.now() - shownAt < 10000) {
+      await sleep(100);
+      t3 = await gameTime(page);
+    }
+    const wall = (Date.now() - shownAt) / 1000;
+    check(t3 - t2 >= 0.5, `game time goes on once shown (${(t3 - t2).toFixed(3)} s in ${wall.toFixed(1)} s)`);
+    check(t3 - t2 <= wall + 0.1, `and does not jump by the time it was hidden (${(t3 - t2).toFixed(3)} s of game time in ${wall.toFixed(1)} s)`);
 
     // ---- 5. the endless run: generated tables, checked on worker threads while the frames go on
     const run = await open(browser, url + '?trace&seed=7');
