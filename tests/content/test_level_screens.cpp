@@ -26,6 +26,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -50,14 +51,11 @@ struct LevelScreensTest : ::testing::Test {
     Engine engine;
     content::FlowEvents events;
     Raises next, back, pause;
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
     GameManager* gm = nullptr;
 
     LevelScreensTest() {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
         Prefs().DeleteAll();
         CreateObject("Save").AddComponent<SaveManager>();
         gm = &CreateObject("GameManager").AddComponent<GameManager>();
@@ -68,10 +66,6 @@ struct LevelScreensTest : ::testing::Test {
         events.back->AddListner(GameAction(&back, &Raises::Hit));
         events.pause->AddListner(GameAction(&pause, &Raises::Hit));
         engine.Frame();
-    }
-    ~LevelScreensTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
     }
 
     static UIManager& Ui() { return *UIManager::Instance(); }

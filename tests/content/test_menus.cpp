@@ -35,6 +35,7 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
+#include "tests/support/log_capture.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
@@ -51,14 +52,11 @@ fs::path TempDir(const std::string& what) {
 // The whole game on one engine over a data folder; a new MenuGame on the same folder is a restart.
 struct MenuGame {
     std::unique_ptr<Engine> engine;
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
 
     /// `seed` writes stored values before anything starts, as an earlier session would have.
     explicit MenuGame(const fs::path& dataDir, const std::function<void()>& seed = {}) {
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
         EngineOptions options;
         options.dataDir = dataDir;
         engine = std::make_unique<Engine>(options);
@@ -70,8 +68,6 @@ struct MenuGame {
     ~MenuGame() {
         engine->Shutdown();
         engine.reset();
-        log::SetSink({});
-        log::SetQuiet(false);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame();
@@ -494,11 +490,8 @@ TEST(ShopCatalogTest, MalformedRecordsAreRefusedNamingTheField) {
 
 TEST(ShopCatalogTest, ShippedItemsHaveKnownPicturesAndAMissingOneIsAPlaceholder) {
     Engine engine;
-    std::vector<std::string> errors;
-    log::SetQuiet(true);
-    log::SetSink([&](log::Level level, std::string_view line) {
-        if (level == log::Level::Error) errors.emplace_back(line);
-    });
+    support::LogCapture captured;
+    const std::vector<std::string>& errors = captured.errors;
     const cosmetics::ShopCatalog catalog = cosmetics::ShippedShopCatalog();
     ASSERT_TRUE(catalog.ok()) << catalog.error;
     for (const auto kind : {cosmetics::ItemKind::CueBall, cosmetics::ItemKind::Cue, cosmetics::ItemKind::Cloth})
@@ -522,8 +515,6 @@ TEST(ShopCatalogTest, ShippedItemsHaveKnownPicturesAndAMissingOneIsAPlaceholder)
     ASSERT_NE(placeholder, nullptr);
     EXPECT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("Ghost"), std::string::npos);
-    log::SetSink({});
-    log::SetQuiet(false);
 }
 
 // The game binary driven by a script, as a tester would.

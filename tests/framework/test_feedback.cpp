@@ -23,6 +23,7 @@
 #include "platform/render2d.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/time.h"
+#include "tests/support/log_capture.h"
 
 namespace lumen {
 namespace {
@@ -38,14 +39,8 @@ protected:
               ("lumen-feedback-" + std::string(info->name()) + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        log::SetQuiet(true);
-        log::SetSink([this](log::Level level, std::string_view line) {
-            if (level == log::Level::Error) errors.emplace_back(line);
-        });
     }
     ~FeedbackTest() override {
-        log::SetSink({});
-        log::SetQuiet(false);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -64,7 +59,8 @@ protected:
     }
 
     fs::path dir;
-    std::vector<std::string> errors;
+    support::LogCapture captured;
+    std::vector<std::string>& errors = captured.errors;
 };
 
 TEST_F(FeedbackTest, EffectsShareOneRateLimitInGameTime) {
