@@ -14,8 +14,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { spawn, execFileSync } = require('child_process');
-const puppeteer = require(path.join(__dirname, '../tests/web/node_modules/puppeteer-core'));
+const { execFileSync } = require('child_process');
+const { startServer, launchChromium } = require(path.join(__dirname, '../tests/web/page_host'));
 
 const root = path.resolve(__dirname, '..');
 const site = path.join(root, 'build-web/site');
@@ -29,23 +29,9 @@ function gzipBytes(dir, files) {
   return total;
 }
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'scripts/web_server.py'), '--root', site, '--port', '0'],
-                         { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error('server ended: ' + code)));
-  });
-}
-
 async function withPage(fn) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-bench-'));
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile, args });
+  const browser = await launchChromium(profile);
   try {
     const page = await browser.newPage();
     await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -67,7 +53,7 @@ async function main() {
     return [...names];
   }, at);
 
-  const { server, url } = await startServer();
+  const { server, url } = await startServer(site);
   const gameFirst = [], bareFirst = [];
   let game = [], bare = [];
   try {

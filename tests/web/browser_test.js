@@ -19,8 +19,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawn, execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const { execFileSync } = require('child_process');
+const { startServer, launchChromium } = require('./page_host');
 const { dragPoints } = require('./level1_drag');
 
 const root = path.resolve(__dirname, '../..');
@@ -41,23 +41,7 @@ function check(ok, what) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'scripts/web_server.py'), '--root', site, '--port', '0'],
-                         { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error('server ended: ' + code)));
-  });
-}
-
-async function launch(profile) {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use it
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile, args });
-}
+const launch = (profile) => launchChromium(profile, ['--autoplay-policy=user-gesture-required']);
 
 async function open(browser, url) {
   const page = await browser.newPage();
@@ -143,7 +127,7 @@ async function compareWithDesktop(page, pageShot, desktopShot) {
 
 async function main() {
   fs.mkdirSync(shots, { recursive: true });
-  const { server, url } = await startServer();
+  const { server, url } = await startServer(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumen-web-profile-'));
   let browser = await launch(profile);
   try {
