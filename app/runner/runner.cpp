@@ -19,6 +19,7 @@
 #include "platform/sandbox/sandbox.h"
 #include "platform/ui.h"
 #include "platform/window.h"
+#include "platform/time.h"
 
 namespace lumen::app {
 
@@ -112,7 +113,7 @@ int Main(int argc, char** argv) {
 
     // A run that ends before a screenshot or scripted event is due would skip it silently.
     const bool bounded = cmd.headless || cmd.secondsGiven;
-    constexpr double kSlack = 1e-4;  // as the frame clock matches times
+    constexpr double kSlack = Time::kReachedSlack;  // as the frame clock matches times
     for (const Screenshot& shot : cmd.screenshots) {
         if (bounded && shot.gameTime > cmd.seconds + kSlack) {
             std::fprintf(stderr, "lumen-drift: --screenshot %s: at %g s, after the run ends at %g s (--seconds)\n",

@@ -88,12 +88,8 @@ bool Alive(const detail::RoutineState& s) {
     return host && LifecycleAccess::Epoch(*host) == s.epoch && host->gameObject().activeInHierarchy();
 }
 
-// How far short of its end a timed wait may be and still end. Waits are written in float seconds
-// (0.2f is 0.2000000030 s) and the clocks sum whole frames in double, so an exact end can read a
-// few millionths early; without this margin such a wait would take one whole frame more. A tenth
-// of a millisecond is far below any frame (1/60 s is 16.7 ms) and far above the float rounding of
-// any wait or clock reading within a day of play.
-constexpr double kWaitTolerance = 1e-4;
+// A timed wait ends in the frame whose clock reaches its end (Time::Reached).
+constexpr double kWaitTolerance = Time::kReachedSlack;
 
 bool Ready(const detail::Wait& w, const Engine::Impl& m) {
     if (m.frameCount <= w.startFrame) return false;

@@ -8,6 +8,7 @@
 #include "platform/input_system.h"
 #include "platform/log.h"
 #include "platform/printable.h"
+#include "platform/time.h"
 
 namespace lumen {
 
@@ -183,8 +184,7 @@ ScriptParseResult LoadPointerScript(const std::filesystem::path& file) {
 void ScriptPlayer::Feed(double gameTime, const TapTargetFinder& findTarget) {
     // Game time accumulates float frame steps: a script time of 0.5 must not slip a frame
     // because 30 steps of 1/60 summed to 0.49999997.
-    constexpr double kSlack = 1e-4;
-    while (m_Next < m_Script.events.size() && m_Script.events[m_Next].t <= gameTime + kSlack) {
+    while (m_Next < m_Script.events.size() && Time::Reached(gameTime, m_Script.events[m_Next].t)) {
         const ScriptEvent& e = m_Script.events[m_Next++];
         if (e.target.empty()) {
             Input::InjectPointer(e.action, e.position, e.fingerId);

@@ -384,7 +384,7 @@ void VideoSystem::Render() {
     }
     const double now = Time::GameTime();
     // Game time adds up 1/60 steps in float: allow for its rounding when matching T.
-    auto due = [&](const Impl::Shot& s) { return s.time <= now + 1e-4; };
+    auto due = [&](const Impl::Shot& s) { return Time::Reached(now, s.time); };
     const bool anyDue = std::any_of(m.shots.begin(), m.shots.end(), due);
     const bool windowed = !m.options.headless && m.window;
     m.drewLastFrame = false;
