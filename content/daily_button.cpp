@@ -20,15 +20,13 @@ void DailyButton::OnClick() {
         log::Error("Daily button: no main menu to start from");
         return;
     }
+    // As every way into a level: not without a heart.
+    if (!MainMenu::CanPlay()) return;
     const uint32_t today = TodaysDate();
     ChooseDailyTable(today);
     log::Info("Daily table: ", today);
-    // As the endless button: the menu leaves, and play starts on the endless run's level.
-    menu->SetSkipDelay(false);
-    menu->SetAnimIndex(2);
-    menu->SetAnimIndex(3);
-    SaveManager::SetCurrentLevel(-1);
-    if (menu->m_StartButtonEvent) menu->m_StartButtonEvent->Raise();
+    // The day's table plays on the endless run's level.
+    menu->StartEndless();
 }
 
 }  // namespace lumen::content

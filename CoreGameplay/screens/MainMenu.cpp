@@ -75,13 +75,11 @@ void MainMenu::ShowLevel() {
     if (TextLabel* text = m_LevelText.get()) text->SetText(std::to_string(Progress() + 1));
 }
 
-namespace {
 // Without a heart no level starts: the hearts window says when the next one comes.
-bool CanPlay() {
+bool MainMenu::CanPlay() {
     UIManager* ui = UIManager::Instance();
     return !ui || ui->HasLives();
 }
-}  // namespace
 
 void MainMenu::OnStartButtonClick() {
     if (!CanPlay()) return;
@@ -95,7 +93,10 @@ void MainMenu::OnStartButtonClick() {
 }
 
 void MainMenu::OnEndlessStartButtonClick() {
-    if (!CanPlay()) return;
+    if (CanPlay()) StartEndless();
+}
+
+void MainMenu::StartEndless() {
     SetSkipDelay(false);
     SetAnimIndex(2);
     SetAnimIndex(3);

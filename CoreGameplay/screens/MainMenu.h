@@ -49,6 +49,10 @@ public:
     /// Shows container `index` (clamped, logged) and hides the one showing; with `animate` both
     /// slide, the new one in from `entryDirection`, the old one out towards `exitDirection`.
     void SwitchButtons(int index, bool animate, MoveDirection entryDirection, MoveDirection exitDirection);
+    /// Whether a level may start: without a heart the hearts window opens instead (false).
+    static bool CanPlay();
+    /// Leaves the menu into the endless run's level (the daily table starts through it too).
+    void StartEndless();
 
 protected:
     void Start() override;

@@ -151,6 +151,7 @@ TEST(HeartsTest, WithoutAHeartEveryWayIntoALevelOpensTheHeartsWindow) {
     } cases[] = {
         {"play", {Tap(2.8, "StartButton")}},
         {"endless", {Tap(2.8, "EndlessStartButton")}},
+        {"daily", {Tap(2.8, "DailyButton")}},
         {"level button", {Tap(2.8, "LevelSelectButton"), Tap(4.3, "Level1")}},
         {"quick play", {Tap(2.8, "LevelSelectButton"), Tap(4.3, "QuickPlayButton")}},
     };
