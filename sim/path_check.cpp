@@ -4,7 +4,6 @@
 
 #include "game/aim/InputControler.h"
 #include "game/levels/LevelBuilder.h"
-#include "game/obstacles/AbstractObstacle.h"
 #include "game/shot/Cue.h"
 #include "game/shot/Stick.h"
 #include "game/table/AbstractBall.h"
@@ -13,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/scenes.h"
+#include "sim/sweep.h"
 
 namespace lumen::solver {
 
@@ -70,12 +70,7 @@ PathCheck CheckPath(const levels::LevelData& level, float degrees, double maxSec
         scenes::SetActiveScene(scenes::LoadSceneNow("check/path"));
         engine.Frame();
         engine.Frame();
-        for (const AbstractPocket* p : FindObjectsOfType<AbstractPocket>())
-            out.tableMoves = out.tableMoves || p->moveType == AbstractPocket::MoveType::HORIZONTAL ||
-                             p->moveType == AbstractPocket::MoveType::VIRTICAL;
-        for (const AbstractObstacle* o : FindObjectsOfType<AbstractObstacle>())
-            out.tableMoves = out.tableMoves || o->moveType == AbstractObstacle::MoveType::HORIZONTAL ||
-                             o->moveType == AbstractObstacle::MoveType::VIRTICAL;
+        out.tableMoves = MotionPeriod(level).has_value();
         Stick* stick = Stick::Instance();
         InputControler* aim = InputControler::Instance();
         Cue* cue = FindObjectOfType<Cue>();
