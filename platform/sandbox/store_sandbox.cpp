@@ -13,6 +13,9 @@
 #include "platform/scenes.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_storage.h"
+#endif
 
 namespace lumen::store {
 
@@ -190,8 +193,15 @@ void RememberPurchase(const std::string& id) {
     const auto file = AccountFile();
     if (file.empty()) return;
     std::ofstream out(file, std::ios::app);
-    if (out) out << id << '\n';
-    else log::Error("Store sandbox: the account in ", file.string(), " cannot be written");
+    if (out) {
+        out << id << '\n';
+#if defined(__EMSCRIPTEN__)
+        out.close();
+        web::NoteStoreWritten();  // a file of the data folder changed: the page copies it to storage
+#endif
+    } else {
+        log::Error("Store sandbox: the account in ", file.string(), " cannot be written");
+    }
 }
 
 // Gives an owned product its receipt, as the store does for what the account holds.
