@@ -88,6 +88,7 @@ bool RenderDevice::fingerprinting() const { return m_Impl->fingerprinting; }
 uint64_t RenderDevice::EndFingerprint() {
     m_Impl->fingerprinting = false;
     m_Impl->calls = nullptr;
+    m_Impl->ApplyClip();  // the clips changed while fingerprinting never reached SDL
     return m_Impl->print;
 }
 

@@ -140,7 +140,7 @@ struct RenderDevice::Impl {
         }
         return !region.empty() && !Reaches(reach.bounds);
     }
-    // A clip change: noted while fingerprinting, always carried out.
+    // A clip change: noted while fingerprinting, carried out when drawing.
     template <class... A>
     void NotedClip(int op, const A&... args) {
         if (!fingerprinting) return;
@@ -198,6 +198,10 @@ struct RenderDevice::Impl {
         if (any && (clip.w <= 0 || clip.h <= 0)) clip = parked;
         // Kept shapes are found by their box inside the pushed clip, then cut to the region's.
         if (soft) soft->SetClip(content ? *content : SDL_Rect{0, 0, 0, 0}, active ? clip : SDL_Rect{0, 0, 0, 0});
+        // A fingerprint draws nothing: SDL would queue each clip change until the next present,
+        // and a still screen is fingerprinted for as long as it stays still without presenting.
+        // The clip in force is handed to SDL when the fingerprint ends.
+        if (fingerprinting) return;
         SDL_RenderSetClipRect(renderer, any ? &clip : nullptr);
     }
 
