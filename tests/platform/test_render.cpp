@@ -609,6 +609,43 @@ TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
     SDL_FreeSurface(surface);
 }
 
+// A still screen is fingerprinted every frame and never presented: its clip changes must not
+// reach SDL, which queues each one until the next present. The clip in force when the
+// fingerprint ends is the one the next drawing call is cut by.
+TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        sdl::RenderDevice device(renderer);
+        device.BeginFrame();
+        device.BeginFingerprint();
+        device.PushClip({0, 0, 32, 24});
+        device.PushClip({8, 8, 8, 8});
+        EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer)) << "a fingerprint handed its clip to the renderer";
+        device.PopClip();
+        device.EndFingerprint();  // one clip still pushed
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        EXPECT_TRUE(SDL_RenderIsClipEnabled(renderer));
+        EXPECT_EQ(clip.x, 0);
+        EXPECT_EQ(clip.y, 0);
+        EXPECT_EQ(clip.w, 32);
+        EXPECT_EQ(clip.h, 24);
+        device.FillRect({0, 0, 64, 48}, Color::RGBA(250, 240, 230));
+        SDL_RenderFlush(renderer);
+        const auto* px = static_cast<const uint32_t*>(surface->pixels);
+        const int stride = surface->pitch / 4;
+        EXPECT_NE(px[10 * stride + 10], 0u) << "inside the clip";
+        EXPECT_EQ(px[30 * stride + 50], 0u) << "outside the clip";
+        device.PopClip();
+        EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 // Drawing only frames whose picture changed: a still table is drawn once, a move, a new colour
 // or a new object is drawn again, and a screenshot is always drawn.
 TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
