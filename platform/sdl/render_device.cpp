@@ -92,6 +92,10 @@ uint64_t RenderDevice::EndFingerprint() {
     return m_Impl->print;
 }
 
+size_t RenderDevice::imagesKept() const {
+    return m_Impl->text->textsKept() + m_Impl->textures.size() + m_Impl->stretched.size() + m_Impl->turned.size();
+}
+
 void RenderDevice::NoteInFingerprint(uint64_t value) { m_Impl->NotedClip(17, value); }
 
 void RenderDevice::SetRegion(std::vector<SDL_Rect> rects) {

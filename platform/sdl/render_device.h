@@ -2,6 +2,7 @@
 // Immediate-mode drawing on the logical screen, for the world renderer and the UI canvas.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -87,6 +88,8 @@ public:
 
     /// The texture of a sprite on this renderer (made on first use, kept while the sprite lives).
     SDL_Texture* TextureOf(const Sprite& sprite);
+    /// Images kept on this renderer: texts' and sprites' textures, stretched and turned sprites.
+    size_t imagesKept() const;
 
 private:
     // The drawing itself, once the call is noted and inside the region rectangle being drawn.

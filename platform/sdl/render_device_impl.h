@@ -174,6 +174,9 @@ struct RenderDevice::Impl {
     template <class F>
     void Each(const Reach& reach, F&& draw) {
         if (active) return draw();
+        // Wholly outside the pushed clip (a page of a carousel not shown, a list scrolled away),
+        // a call changes no pixel: it is not drawn, nor is its text's or sprite's image made.
+        if (!clips.empty() && !SDL_HasIntersection(&reach.bounds, &clips.back())) return;
         if (soft) soft->BeginCall();
         if (region.empty()) return draw();
         for (const SDL_Rect& r : region) {

@@ -164,9 +164,10 @@ void RenderDevice::DrawSprite(const Sprite& sprite, SDL_FRect dst, float angleDe
             ? Around(SDL_FRect{float(int(dst.x)), float(int(dst.y)), float(int(dst.w)), float(int(dst.h))}, 1)
             : Around(mid.x - halfW, mid.y - halfH, mid.x + halfW, mid.y + halfH, 3, upright != Upright::Clipped);
     if (m_Impl->Noted(9, reach, sprite.id(), dst, angleDeg, tint, flipX, flipY)) return;
-    SDL_Texture* tex = TextureOf(sprite);
-    if (!tex || dst.w <= 0 || dst.h <= 0) return;
-    m_Impl->Each(reach, [&] { DrawSpriteNow(sprite, tex, dst, angleDeg, tint, flipX, flipY); });
+    if (dst.w <= 0 || dst.h <= 0) return;
+    m_Impl->Each(reach, [&] {
+        if (SDL_Texture* tex = TextureOf(sprite)) DrawSpriteNow(sprite, tex, dst, angleDeg, tint, flipX, flipY);
+    });
 }
 
 void RenderDevice::DrawSpriteNow(const Sprite& sprite, SDL_Texture* tex, SDL_FRect dst, float angleDeg, Color tint,

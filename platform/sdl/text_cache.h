@@ -50,6 +50,8 @@ public:
     Vec2 Measure(std::string_view utf8, int sizePx, bool bold);
     /// Line height of the font at that size.
     int LineSkip(int sizePx, bool bold);
+    /// Texts whose images are kept.
+    size_t textsKept() const { return m_Texts.size(); }
 
 private:
     /// The face of that style, opened on first use; nullptr (logged once) when it cannot be.

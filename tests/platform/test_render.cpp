@@ -7,12 +7,14 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 #include <string>
@@ -641,6 +643,51 @@ TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
         EXPECT_EQ(px[30 * stride + 50], 0u) << "outside the clip";
         device.PopClip();
         EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// A page of a carousel not shown lies wholly outside its clip: its texts and sprites change no
+// pixel, so no image of theirs is made; one reaching into the clip is made and drawn.
+TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    const auto sprite = Sprite::Get("ball_cue");
+    const Color c = Color::RGBA(250, 240, 230);
+    struct Case {
+        const char* name;
+        std::function<void(sdl::RenderDevice&, float)> draw;  // at that x
+        bool keeps = true;  // drawn, keeps an image (the software renderer maps a quad from the sprite's pixels)
+    };
+    const Case cases[] = {
+        {"text in a box", [&](sdl::RenderDevice& d, float x) { d.DrawTextInBox("PLAY", 16, 8, c, {x, 4, 24, 20}, sdl::TextAlign::Left, true, false); }},
+        {"wrapped text", [&](sdl::RenderDevice& d, float x) { d.DrawTextInBox("0 of 50", 12, 6, c, {x, 4, 24, 30}, sdl::TextAlign::Center, false, true); }},
+        {"sprite quad", [&](sdl::RenderDevice& d, float x) {
+             const Vec2 quad[4] = {{x, 28}, {x + 20, 28}, {x + 20, 8}, {x, 8}};
+             d.DrawSpriteQuad(*sprite, quad, c);
+         }, false},
+        {"sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 0, c); }},
+        {"turned sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 30, c); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SDL_FillRect(surface, nullptr, 0);
+        sdl::RenderDevice device(renderer);
+        device.BeginFrame();
+        device.PushClip({0, 0, 30, 48});
+        k.draw(device, 44);  // wholly right of the clip
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(device.imagesKept(), 0u);
+        const auto* px = static_cast<const uint8_t*>(surface->pixels);
+        EXPECT_TRUE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; })) << "drawn";
+        k.draw(device, 20);  // reaching into it
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(device.imagesKept() > 0, k.keeps);
+        EXPECT_FALSE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; }));
+        device.PopClip();
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
