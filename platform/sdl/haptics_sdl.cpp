@@ -34,10 +34,7 @@ constexpr size_t k_MaxRecorded = 4096;
 
 class HapticsSystem : public EngineSystem {
 public:
-    HapticsSystem() {
-        // Headless runs never touch a device, so tests see the same recorder on every machine.
-        if (!Application::IsHeadless()) OpenDevice();
-    }
+    HapticsSystem() = default;
     ~HapticsSystem() override {
         if (m_Device) SDL_HapticClose(m_Device);
         if (m_SubsystemUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
@@ -53,8 +50,18 @@ public:
         return &engine->AddSystem<HapticsSystem>();
     }
 
+    // The device is looked for when a pulse is first played (or asked about), not when the
+    // setting is read at start-up: the menus never load the device layer. Headless runs never
+    // touch a device, so tests see the same recorder on every machine.
+    void EnsureDevice() {
+        if (m_Looked) return;
+        m_Looked = true;
+        if (!Application::IsHeadless()) OpenDevice();
+    }
+
     void Play(Preset preset) {
         if (!m_Enabled || preset == Preset::None) return;
+        EnsureDevice();
         const Pattern& p = PatternOf(preset);
         if (!m_Device) {
             if (m_Recorded.size() >= k_MaxRecorded) m_Recorded.erase(m_Recorded.begin());
@@ -122,6 +129,7 @@ private:
             log::Error("Haptics: rumble failed: ", SDL_GetError());
     }
 
+    bool m_Looked = false;
     bool m_SubsystemUp = false;
     std::vector<Pulse> m_Pending;
 };
@@ -148,6 +156,7 @@ void Play(Preset preset) {
 
 bool HasDevice() {
     auto* s = HapticsSystem::Get();
+    if (s) s->EnsureDevice();
     return s && s->m_Device;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -182,6 +185,27 @@ TEST_F(FeedbackTest, VolumesSwitchTheirChannelButStoredSwitchesWin) {
     EXPECT_TRUE(again.MusicSource().mute());
     EXPECT_FLOAT_EQ(again.MusicVolume(), 0.9f);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f);
+}
+
+// In a window the haptic device is looked for when a pulse is first played, not when the stored
+// switch is read at start-up: the menus never start SDL's haptic layer (and its device scan).
+TEST_F(FeedbackTest, TheHapticDeviceIsLookedForAtTheFirstPulseNotAtStartUp) {
+    EngineOptions o;
+    o.dataDir = dir;
+    o.headless = false;
+    auto engine = std::make_unique<Engine>(o);
+    AddManagers();
+    for (int i = 0; i < 3; ++i) engine->Frame();
+    Haptics::SetEnabled(true);
+    EXPECT_TRUE(Haptics::IsEnabled());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_HAPTIC), 0u) << "the device layer was started for the switch alone";
+    Haptics::Play(Haptics::Preset::Selection);
+    const bool lookedWithoutLayer = std::any_of(captured.lines.begin(), captured.lines.end(), [](const std::string& l) {
+        return l.find("no haptic subsystem") != std::string::npos;
+    });
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_HAPTIC) != 0 || lookedWithoutLayer) << "the first pulse looked for no device";
+    engine.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_HAPTIC), 0u) << "left running after the engine";
 }
 
 TEST_F(FeedbackTest, WithoutASaveStoreBuiltInSettingsApply) {
