@@ -299,6 +299,18 @@ RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distanc
 /// the step (0 to 1) at which it stops the moving one a little short of touching, or empty when
 /// that step passes without such an impact.
 std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius);
+/// What one physics step does to a ball that enters it at `from` moving at `velocity` (before
+/// the step's damping) toward `struck`: the bodies with a solid collider within `reach` of that
+/// step are copied where they stand, with their velocities and the same collision rules, into a
+/// scratch world that takes a step of `dt` as the world's own does (and one more if the first
+/// ends short of the contact). Their velocities after it; the world itself is not touched.
+/// Empty without a world or bodies.
+struct StrikeStep {
+    Vec2 ball;
+    Vec2 struck;
+};
+std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,
+                                         float reach);
 /// The first collider a ray meets (a collider containing origin is not reported).
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance,
                      uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false);

@@ -319,7 +319,7 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     return best;
 }
 
-std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction) const {
+std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving) const {
     const Cue* cue = m_Cue.get();
     const auto* cueShape = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
@@ -340,7 +340,35 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
         if (Vec2::Distance(from, target) > reach + 0.01f) return std::optional<float>{};
         return Physics2D::CircleTimeOfImpact(from, to, rCue, target, rStruck);
     };
-    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact);
+    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact, 1200, resolving);
+}
+
+std::optional<std::pair<Vec2, Vec2>> InputControler::StrikeByPhysics(const Collider2D& struck, Vec2 centre,
+                                                                     const ImpactStep& step) const {
+    const Cue* cue = m_Cue.get();
+    const Collider2D* own = cue ? cue->BallCollider() : nullptr;
+    const Body2D* ownBody = cue ? cue->m_Rb.get() : nullptr;
+    const Body2D* struckBody = struck.attachedBody();
+    const auto* ownCircle = dynamic_cast<const CircleCollider2D*>(own);
+    const auto* struckCircle = dynamic_cast<const CircleCollider2D*>(&struck);
+    if (!ownBody || !struckBody || !ownCircle || !struckCircle) return std::nullopt;
+    const Vec2 struckAt = struck.gameObject().transform().position().xy();
+    // A hair-thin cut: the balls meet inside the physics' contact skin, where it may pass with
+    // no exchange at all.
+    const bool thin = Vec2::Dot(step.velocity.Normalized(), (struckAt - centre).Normalized()) < kThinCut;
+    // Anything solid but the two balls within a step's travel of either makes it crowded.
+    const float dt = Time::FixedDeltaTime();
+    const float travel = step.velocity.Length() * dt + 0.02f;
+    auto crowds = [&](Vec2 at, float radius) {
+        for (const Collider2D* c : Physics2D::OverlapCircleAll(at, radius + travel, ballLayerMask | hittableMask))
+            if (c != own && c != &struck) return true;
+        return false;
+    };
+    if (!thin && !crowds(centre, ownCircle->radius()) && !crowds(struckAt, struckCircle->radius())) return std::nullopt;
+    const auto played = Physics2D::PlayStrikeStep(*ownBody, step.from, step.velocity, *struckBody, dt,
+                                                  ownCircle->radius() + struckCircle->radius() + travel);
+    if (!played) return std::nullopt;
+    return std::make_pair(played->ball, played->struck);
 }
 
 void InputControler::UpdateDashedLine() {
@@ -365,8 +393,9 @@ void InputControler::UpdateDashedLine() {
     const Collider2D* contact = hit ? hit.collider : nullptr;
     Vec2 c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
     const bool hitBall = hit && hit.collider->gameObject().CompareTag("Ball");
+    ImpactStep resolving;
     if (hitBall) {
-        if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
+        if (auto impact = ImpactOn(*hit.collider, u, &resolving)) c2 = *impact;
         else contact = nullptr;  // the steps carry the cue ball past it
     }
     // A pocket on the way takes the cue ball: the path ends at its mouth.
@@ -398,8 +427,13 @@ void InputControler::UpdateDashedLine() {
             const Body2D* own = m_Cue.get() ? m_Cue.get()->m_Rb.get() : nullptr;
             const Body2D* other = contact->attachedBody();
             Vec3 cueOut, struckOut;
-            CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
-                                             other ? other->mass() : 1.0f);
+            if (auto crowded = StrikeByPhysics(*contact, c2, resolving)) {
+                cueOut = Vec3{crowded->first, 0};
+                struckOut = Vec3{crowded->second, 0};
+            } else {
+                CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
+                                                 other ? other->mass() : 1.0f);
+            }
             SetSegment(1, C, C + struckOut * 0.15f);
             SetSegment(2, C, C + cueOut * 0.15f);
             EnableSegment(1, true);

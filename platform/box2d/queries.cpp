@@ -369,3 +369,86 @@ void Refilter(Collider2D& collider) {
 }  // namespace Physics2D
 
 }  // namespace lumen
+
+namespace lumen::Physics2D {
+
+std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,
+                                         float reach) {
+    if (!Finite(from) || !Finite(velocity) || !Finite(reach) || reach < 0.0f || !(dt > 0.0f) || !Finite(dt)) {
+        log::Error("PlayStrikeStep with bad arguments: step ", dt, ", reach ", reach);
+        return std::nullopt;
+    }
+    b2World* real = WorldOrNull("PlayStrikeStep");
+    b2Body* own = ball.impl().body;
+    b2Body* target = struck.impl().body;
+    if (!real || !own || !target || own == target) return std::nullopt;
+    PhysicsWorld* system = PhysicsWorld::Find();
+
+    // The bodies with a solid fixture near the ball's step, the ball and the struck one first.
+    std::vector<b2Body*> near{own, target};
+    {
+        Collect collect(~0u, false);
+        const b2Vec2 p = ToB2(from), d = ToB2(velocity * dt);
+        b2AABB box;
+        box.lowerBound = b2Min(p, p + d) - b2Vec2(reach, reach);
+        box.upperBound = b2Max(p, p + d) + b2Vec2(reach, reach);
+        real->QueryAABB(&collect, box);
+        collect.SortUnique();
+        for (const Candidate& c : collect.found) {
+            b2Body* b = c.fixture->GetBody();
+            if (std::find(near.begin(), near.end(), b) == near.end()) near.push_back(b);
+        }
+    }
+
+    // A scratch world with copies of them, stepped once as the world steps; the copies' fixtures
+    // carry the real ones' tags, so the same collision rules apply.
+    auto scratch = std::make_unique<b2World>(real->GetGravity());
+    scratch->SetAllowSleeping(true);
+    scratch->SetContinuousPhysics(true);
+    ContactFilter filter{system->impl()};
+    scratch->SetContactFilter(&filter);
+    std::vector<b2Body*> copies;
+    copies.reserve(near.size());
+    for (b2Body* b : near) {
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b == own ? ToB2(from) : b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b == own ? ToB2(velocity) : b->GetLinearVelocity();
+        def.angularVelocity = b == own ? 0.0f : b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.gravityScale = b->GetGravityScale();
+        def.bullet = b->IsBullet();
+        def.fixedRotation = b->IsFixedRotation();
+        def.awake = b == own || b->IsAwake();
+        b2Body* copy = scratch->CreateBody(&def);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.density = f->GetDensity();
+            fd.filter = f->GetFilterData();
+            fd.userData.pointer = const_cast<b2Fixture*>(f)->GetUserData().pointer;
+            copy->CreateFixture(&fd);
+        }
+        if (def.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            copy->SetMassData(&md);
+        }
+        copies.push_back(copy);
+    }
+    // A step that ends with the balls just short of touching leaves the contact to the next.
+    for (int i = 0; i < 2 && copies[1]->GetLinearVelocity().LengthSquared() == 0.0f; ++i)
+        scratch->Step(dt, kVelocityIterations, kPositionIterations);
+    StrikeStep out;
+    out.ball = FromB2(copies[0]->GetLinearVelocity());
+    out.struck = FromB2(copies[1]->GetLinearVelocity());
+    return out;
+}
+
+}  // namespace lumen::Physics2D
