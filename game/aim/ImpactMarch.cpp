@@ -55,4 +55,17 @@ std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float to
     return std::nullopt;
 }
 
+std::vector<float> StepTravel(const LaunchedBall& ball, float upTo, int maxSteps) {
+    const float keep = 1.0f / (1.0f + ball.step * ball.damping);
+    std::vector<float> out;
+    float v = ball.speed, s = 0;
+    for (int n = 0; n < maxSteps && s < upTo; ++n) {
+        v *= keep;
+        const float next = s + ball.step * v;
+        if (next - s < 1e-6f) break;
+        out.push_back(s = next);
+    }
+    return out;
+}
+
 }  // namespace lumen

@@ -5,6 +5,7 @@
 // ball leaves on depends on which. Marching the same steps tells which it will be.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -35,5 +36,9 @@ struct ImpactStep {
 /// or stops first. At most `maxSteps`. `resolving`, when given, receives the step that resolves it.
 std::optional<Vec2> ImpactCentre(const LaunchedBall& ball, Vec2 target, float touch, float impactEarly,
                                  const StepImpact& stepImpact = {}, int maxSteps = 1200, ImpactStep* resolving = nullptr);
+
+/// How far the launched ball has gone at the end of each of its steps, up to the first step that
+/// reaches `upTo` (or until it comes to rest, or `maxSteps`).
+std::vector<float> StepTravel(const LaunchedBall& ball, float upTo, int maxSteps = 1200);
 
 }  // namespace lumen

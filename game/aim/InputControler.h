@@ -108,6 +108,9 @@ private:
     /// The cue ball's centre when the physics will resolve its contact with `struck`, and the
     /// step that resolves it.
     std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving = nullptr) const;
+    /// Whether the cue ball's steps along `u` meet `solid`, which the aim's cast touches
+    /// `distance` from the cue ball's centre (false: they graze by it).
+    bool MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const;
     /// The cue ball's and the struck ball's velocities off a ball contact that the collision
     /// model cannot draw, from the physics' own step of it: another ball or a rail crowds the
     /// contact (within a step's travel of either ball), or the cut is hair-thin (the balls meet

@@ -151,7 +151,7 @@ bool PointTouches(const b2Fixture& f, int32 child, b2Vec2 p) {
 namespace Physics2D {
 
 RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t layerMask,
-                        bool includeTriggers) {
+                        bool includeTriggers, std::span<const Collider2D* const> ignoring) {
     if (!Finite(origin) || !Finite(direction) || !Finite(radius) || !Finite(distance) || radius < 0.0f ||
         distance < 0.0f) {
         log::Error("CircleCast with bad arguments: radius ", radius, ", distance ", distance);
@@ -183,6 +183,7 @@ RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distanc
     RaycastHit2D best;
     float bestLambda = 1.0f;
     for (const Candidate& c : q.found) {
+        if (std::find(ignoring.begin(), ignoring.end(), &c.tag->owner->self) != ignoring.end()) continue;
         const b2Fixture& f = *c.fixture;
         const b2Shape* shape = f.GetShape();
         const b2Transform& xfA = f.GetBody()->GetTransform();
@@ -371,6 +372,58 @@ void Refilter(Collider2D& collider) {
 }  // namespace lumen
 
 namespace lumen::Physics2D {
+
+bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 to) {
+    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return false;
+    b2CircleShape ball;
+    ball.m_radius = radius;
+    b2Transform start, end;
+    start.Set(ToB2(from), 0.0f);
+    end.Set(ToB2(to), 0.0f);
+    for (const b2Fixture* f : trigger.impl().fixtures) {
+        const b2Shape& shape = *f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int32 i = 0; i < shape.GetChildCount(); ++i)
+            if (b2TestOverlap(&shape, i, &ball, 0, xf, start) || b2TestOverlap(&shape, i, &ball, 0, xf, end)) return true;
+        if (Crossed(*f, radius, ToB2(from), ToB2(to))) return true;
+    }
+    return false;
+}
+
+bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
+    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return false;
+    b2CircleShape ball;
+    ball.m_radius = radius;
+    b2Transform end;
+    end.Set(ToB2(to), 0.0f);
+    for (const b2Fixture* f : solid.impl().fixtures) {
+        if (f->IsSensor()) continue;
+        const b2Shape& shape = *f->GetShape();
+        const b2Body& body = *f->GetBody();
+        for (int32 i = 0; i < shape.GetChildCount(); ++i) {
+            // Ending the step inside the skin: the contact begins.
+            if (b2TestOverlap(&shape, i, &ball, 0, body.GetTransform(), end)) return true;
+            // Or the continuous collision stops the ball on the way, as the world's pass does.
+            b2TOIInput in;
+            in.proxyA.Set(&shape, i);
+            in.proxyB.Set(&ball, 0);
+            in.sweepA.localCenter = body.GetLocalCenter();
+            in.sweepA.c0 = in.sweepA.c = body.GetWorldCenter();
+            in.sweepA.a0 = in.sweepA.a = body.GetAngle();
+            in.sweepA.alpha0 = 0.0f;
+            in.sweepB.localCenter.SetZero();
+            in.sweepB.c0 = ToB2(from);
+            in.sweepB.c = ToB2(to);
+            in.sweepB.a0 = in.sweepB.a = 0.0f;
+            in.sweepB.alpha0 = 0.0f;
+            in.tMax = 1.0f;
+            b2TOIOutput out;
+            b2TimeOfImpact(&out, &in);
+            if (out.state == b2TOIOutput::e_touching) return true;
+        }
+    }
+    return false;
+}
 
 std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,
                                          float reach) {

@@ -61,7 +61,7 @@ TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLev
             }
         }
     ASSERT_GT(still, 10000);
-    EXPECT_GE(static_cast<double>(agreed) / static_cast<double>(still), 0.998) << agreed << " of " << still;
+    EXPECT_GE(static_cast<double>(agreed) / static_cast<double>(still), 0.9995) << agreed << " of " << still;
     ASSERT_GT(struck.size(), 200u);
     ASSERT_GT(rail.size(), 5000u);
     EXPECT_LE(Median(struck), 0.05f);
@@ -106,3 +106,36 @@ TEST(PredictedPathTest, CrowdedAndHairThinContactsAreDrawnAsTheShotGoes) {
 }
 
 }  // namespace
+
+// Shots at the edges of what lies in the way, on shipped tables: a graze the physics resolves
+// is shown, one its steps pass by is cast through, and a pocket's mouth beside a rail or a wall
+// takes the ball when the step that reaches it comes first.
+TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMade) {
+    const std::vector<levels::LevelData> shipped = ShippedLevels();
+    ASSERT_GE(shipped.size(), 50u);
+    struct Case {
+        const char* what;
+        size_t level;  // 1-based, as the files are numbered
+        float degrees;
+    } cases[] = {
+        {"a ball grazed by, then the rails", 3, 235.9f},
+        {"a ball grazed by, then a violet ball", 3, 259.7f},
+        {"a ball grazed by, then a slide", 9, 6.5f},
+        {"a wall's corner grazed by, then the rails", 21, 251.8f},
+        {"a wall's corner grazed by, then another wall", 17, 189.4f},
+        {"a wall's corner grazed by, then a pocket", 26, 6.6f},
+        {"a spring's end grazed by", 21, 170.1f},
+        {"an obstacle wall grazed by, then a pocket", 31, 317.7f},
+        {"a pocket reached in the step before the rail", 2, 27.8f},
+        {"a rail reached in the step before the pocket", 2, 28.0f},
+        {"a pocket taken before a ball", 40, 317.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.level, shipped.size());
+        const solver::PathCheck check = solver::CheckPath(shipped[c.level - 1], c.degrees);
+        EXPECT_TRUE(check.ShownIsMade()) << "level " << c.level << " at " << c.degrees << ": shown "
+                                         << (check.shownContact.empty() ? "nothing" : check.shownContact) << ", made "
+                                         << check.madeContact;
+    }
+}
