@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -286,19 +287,42 @@ struct RaycastHit2D {
 namespace Physics2D {
 /// Restitution threshold for balls (so slow balls still bounce off rails).
 inline constexpr float kBallRestitutionThreshold = 0.05f;
+/// The skin of polygons and edges (world units): a ball touches them there.
+inline constexpr float kSkin = 0.01f;
 
 /// Sweeps a circle from origin along direction (normalised here) up to distance; the first
 /// collider on a layer in layerMask that it touches. Circles are hit exactly, polygons and
 /// edges at their 0.01 skin, where balls touch them. A collider the circle already overlaps at
 /// origin is a hit at distance 0, with the normal from it toward origin. Triggers are skipped
-/// unless includeTriggers. Equal distances go to the earlier-created collider.
+/// unless includeTriggers, and so are the colliders in `ignoring`. Equal distances go to the
+/// earlier-created collider.
 RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
-                        uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false);
+                        uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false,
+                        std::span<const Collider2D* const> ignoring = {});
 /// Where within one step a circle of `radius` moving from `from` to `to` meets a resting circle
 /// at `other`, as the physics' continuous collision decides it for fast balls: the fraction of
 /// the step (0 to 1) at which it stops the moving one a little short of touching, or empty when
 /// that step passes without such an impact.
 std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius);
+/// Whether a ball of `radius` moving from `from` to `to` in one step is taken into `trigger` by
+/// that step: it overlaps it where it starts or ends, or the step's sweep crosses it.
+bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 to);
+/// Whether a ball of `radius` moving from `from` to `to` in one step meets the solid collider
+/// `solid` as the physics decides it: its continuous collision stops the ball on the way, or the
+/// step ends with the ball inside its skin. A graze between the two is passed by.
+bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to);
+/// What one physics step does to a ball that enters it at `from` moving at `velocity` (before
+/// the step's damping) toward `struck`: the bodies with a solid collider within `reach` of that
+/// step are copied where they stand, with their velocities and the same collision rules, into a
+/// scratch world that takes a step of `dt` as the world's own does (and one more if the first
+/// ends short of the contact). Their velocities after it; the world itself is not touched.
+/// Empty without a world or bodies.
+struct StrikeStep {
+    Vec2 ball;
+    Vec2 struck;
+};
+std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,
+                                         float reach);
 /// The first collider a ray meets (a collider containing origin is not reported).
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance,
                      uint32_t layerMask = Layers::kDefaultRaycastLayers, bool includeTriggers = false);

@@ -1,5 +1,6 @@
 #include "sim/path_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/aim/InputControler.h"
@@ -24,28 +25,34 @@ public:
     bool seen = false;
     std::string name;
     bool trigger = false;
+    std::vector<std::string> together;  ///< the others met in the same step
     Ref<Body2D> other;
     Ref<Body2D> own;
     Vec2 cueAfter, struckAfter;  ///< after the bounce
+    bool over = false;           ///< the step of the first contact has been watched whole
 
 protected:
     void OnCollisionEnter2D(const Collision2D& c) override {
-        if (seen) return;
+        if (seen) return Together(c.gameObject ? c.gameObject->name() : "");
         seen = true;
         name = c.gameObject ? c.gameObject->name() : "";
         if (c.otherBody) other = Ref<Body2D>(*c.otherBody);
         Read();
     }
     void OnTriggerEnter2D(Collider2D& t) override {
-        if (seen) return;
         const int layer = t.gameObject().layer();
         if (layer != Layers::kBalls && layer != Layers::kHittable && !t.gameObject().CompareTag("Pocket")) return;
+        if (seen) return Together(t.gameObject().name());
         seen = true;
         trigger = true;
         name = t.gameObject().name();
     }
 
 private:
+    // The step's events all arrive after it: until the step is over, they are the same moment.
+    void Together(const std::string& other) {
+        if (!over && other != name) together.push_back(other);
+    }
     void Read() {
         if (const Body2D* b = own.get()) cueAfter = b->velocity();
         if (const Body2D* b = other.get()) struckAfter = b->velocity();
@@ -53,6 +60,11 @@ private:
 };
 
 }  // namespace
+
+bool PathCheck::ShownIsMade() const {
+    return shownContact == madeContact ||
+           std::find(madeTogether.begin(), madeTogether.end(), shownContact) != madeTogether.end();
+}
 
 float DegreesBetween(Vec2 a, Vec2 b) {
     if (a.SqrLength() < 1e-12f || b.SqrLength() < 1e-12f) return 0;
@@ -94,7 +106,9 @@ PathCheck CheckPath(const levels::LevelData& level, float degrees, double maxSec
         watch.own = cue->m_Rb;
         aim->FireAt(a);
         for (double t = 0; t < maxSeconds && !watch.seen; t += 1.0 / 60) engine.Frame();
+        watch.over = true;
         out.madeContact = watch.name;
+        out.madeTogether = watch.together;
         out.madeTrigger = watch.trigger;
         out.madeCue = watch.cueAfter;
         out.madeStruck = watch.struckAfter;

@@ -4,6 +4,7 @@
 // the cue ball's line after it are read from the physics.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/levels/LevelData.h"
 #include "platform/math.h"
@@ -23,6 +24,12 @@ struct PathCheck {
     std::string madeContact;
     bool madeTrigger = false;
     Vec2 madeStruck, madeCue;
+    /// What else the cue ball met in the step of its first contact: the physics tells no order
+    /// within a step (a ball that grazes a pocket's jaw as it drops meets both at once).
+    std::vector<std::string> madeTogether;
+
+    /// The first contact shown is one the shot made first.
+    bool ShownIsMade() const;
 };
 
 /// Aims `level` at `degrees` (the path drawn as the player sees it), fires and watches the shot

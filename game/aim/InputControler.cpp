@@ -300,26 +300,54 @@ void InputControler::Mix(const Collider2D& other, float& restitution, float& thr
 std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit) const {
     const Cue* cue = m_Cue.get();
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
-    if (!own) return std::nullopt;
+    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
+    if (!own || !body) return std::nullopt;
+    // The physics moves the ball in whole steps and takes it into a pocket by the step: what
+    // counts is the step in which it reaches the mouth against the one in which it reaches the
+    // solid (`limit`). Reached in the same step, the pocket has it.
+    LaunchedBall launch;
+    launch.start = from;
+    launch.direction = u;
+    launch.speed = shootForce;
+    launch.damping = body->linearDamping();
+    launch.step = Time::FixedDeltaTime();
+    std::vector<float> travel;
+    auto stepReaching = [&](float d) {
+        return static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), d) - travel.begin());
+    };
     std::optional<std::pair<const Collider2D*, float>> best;
+    size_t bestStep = 0;
     for (const auto& ref : m_Pockets) {
         const AbstractPocket* pocket = ref.get();
         const auto* mouth = pocket ? dynamic_cast<const CircleCollider2D*>(pocket->pocketTrigger.get()) : nullptr;
         if (!mouth || !mouth->enabled() || pocket->hasBall) continue;
-        // The ball drops once it overlaps the mouth: centres the two radii apart.
+        // Where along the aim the ball first overlaps the mouth.
         const Vec2 rel = mouth->gameObject().transform().position().xy() + mouth->offset() - from;
         const float along = Vec2::Dot(rel, u);
         const float across2 = rel.SqrLength() - along * along;
-        const float reach = own->radius() + mouth->radius();
+        const float reach = own->radius() + mouth->radius() + Physics2D::kSkin;
         if (across2 >= reach * reach) continue;
-        const float at = along - std::sqrt(reach * reach - across2);
-        if (at < 0 || at >= limit || (best && at >= best->second)) continue;
-        best = std::make_pair(static_cast<const Collider2D*>(mouth), at);
+        const float at = std::max(0.0f, along - std::sqrt(reach * reach - across2));
+        if (travel.empty()) travel = StepTravel(launch, std::max(limit, 0.0f) + 1.0f);
+        if (at >= travel.back()) continue;  // the ball stops first
+        // The physics' own answer for the steps about it.
+        const size_t near = stepReaching(at);
+        std::optional<size_t> entered;
+        for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size() && !entered; ++k) {
+            // The step that meets the solid ends there.
+            const float d0 = k > 0 ? travel[k - 1] : 0.0f, d1 = std::min(travel[k], std::max(limit, d0));
+            if (Physics2D::StepEntersTrigger(*mouth, own->radius(), from + u * d0, from + u * d1)) entered = k;
+        }
+        if (!entered) continue;
+        if (limit < travel.back() && *entered > stepReaching(limit)) continue;  // the solid comes first
+        if (best && *entered >= bestStep) continue;
+        best = std::make_pair(static_cast<const Collider2D*>(mouth), std::min(at, limit));
+        bestStep = *entered;
     }
     return best;
 }
 
-std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction) const {
+std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving) const {
     const Cue* cue = m_Cue.get();
     const auto* cueShape = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
@@ -340,7 +368,56 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
         if (Vec2::Distance(from, target) > reach + 0.01f) return std::optional<float>{};
         return Physics2D::CircleTimeOfImpact(from, to, rCue, target, rStruck);
     };
-    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact);
+    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact, 1200, resolving);
+}
+
+bool InputControler::MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const {
+    const Cue* cue = m_Cue.get();
+    const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
+    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
+    if (!own || !body) return true;
+    LaunchedBall launch;
+    launch.start = cue->transform().position().xy();
+    launch.direction = u;
+    launch.speed = shootForce;
+    launch.damping = body->linearDamping();
+    launch.step = Time::FixedDeltaTime();
+    const std::vector<float> travel = StepTravel(launch, distance + 1.0f);
+    if (travel.empty() || travel.back() < distance) return true;  // stops short: not this one's call
+    const size_t near = static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), distance) - travel.begin());
+    for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size(); ++k)
+        if (Physics2D::StepMeets(solid, own->radius(), launch.start + u * (k > 0 ? travel[k - 1] : 0.0f),
+                                 launch.start + u * travel[k]))
+            return true;
+    return false;
+}
+
+std::optional<std::pair<Vec2, Vec2>> InputControler::StrikeByPhysics(const Collider2D& struck, Vec2 centre,
+                                                                     const ImpactStep& step) const {
+    const Cue* cue = m_Cue.get();
+    const Collider2D* own = cue ? cue->BallCollider() : nullptr;
+    const Body2D* ownBody = cue ? cue->m_Rb.get() : nullptr;
+    const Body2D* struckBody = struck.attachedBody();
+    const auto* ownCircle = dynamic_cast<const CircleCollider2D*>(own);
+    const auto* struckCircle = dynamic_cast<const CircleCollider2D*>(&struck);
+    if (!ownBody || !struckBody || !ownCircle || !struckCircle) return std::nullopt;
+    const Vec2 struckAt = struck.gameObject().transform().position().xy();
+    // A hair-thin cut: the balls meet inside the physics' contact skin, where it may pass with
+    // no exchange at all.
+    const bool thin = Vec2::Dot(step.velocity.Normalized(), (struckAt - centre).Normalized()) < kThinCut;
+    // Anything solid but the two balls within a step's travel of either makes it crowded.
+    const float dt = Time::FixedDeltaTime();
+    const float travel = step.velocity.Length() * dt + 0.02f;
+    auto crowds = [&](Vec2 at, float radius) {
+        for (const Collider2D* c : Physics2D::OverlapCircleAll(at, radius + travel, ballLayerMask | hittableMask))
+            if (c != own && c != &struck) return true;
+        return false;
+    };
+    if (!thin && !crowds(centre, ownCircle->radius()) && !crowds(struckAt, struckCircle->radius())) return std::nullopt;
+    const auto played = Physics2D::PlayStrikeStep(*ownBody, step.from, step.velocity, *struckBody, dt,
+                                                  ownCircle->radius() + struckCircle->radius() + travel);
+    if (!played) return std::nullopt;
+    return std::make_pair(played->ball, played->struck);
 }
 
 void InputControler::UpdateDashedLine() {
@@ -361,14 +438,27 @@ void InputControler::UpdateDashedLine() {
 
     m_PathShown = true;
     // Triggers too: a slide or a teleporter on the way takes the ball, and the path ends there.
-    const RaycastHit2D hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask, true);
-    const Collider2D* contact = hit ? hit.collider : nullptr;
-    Vec2 c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
-    const bool hitBall = hit && hit.collider->gameObject().CompareTag("Ball");
-    if (hitBall) {
-        if (auto impact = ImpactOn(*hit.collider, u)) c2 = *impact;
-        else contact = nullptr;  // the steps carry the cue ball past it
+    // A ball the cue ball's steps carry it past (a graze the physics never resolves) is cast
+    // through, to what lies beyond it.
+    std::vector<const Collider2D*> passed;
+    RaycastHit2D hit;
+    ImpactStep resolving;
+    Vec2 c2;
+    for (;;) {
+        hit = Physics2D::CircleCast(start.xy(), obstacleRadius, u, 100.0f, ballLayerMask | hittableMask, true, passed);
+        c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
+        if (!hit || hit.collider->isTrigger()) break;
+        if (hit.collider->gameObject().CompareTag("Ball")) {
+            if (auto impact = ImpactOn(*hit.collider, u, &resolving)) {
+                c2 = *impact;
+                break;
+            }
+        } else if (hit.collider->shape() == ColliderShape::Edge || MeetsOnItsSteps(*hit.collider, u, hit.distance + 1)) {
+            break;  // a rail's graze is what its neighbouring stretch meets anyway
+        }
+        passed.push_back(hit.collider);
     }
+    const Collider2D* contact = hit ? hit.collider : nullptr;
     // A pocket on the way takes the cue ball: the path ends at its mouth.
     // Before a solid, it must drop in before the cue ball first touches the solid.
     const float touch = !contact ? 101.0f : contact == hit.collider ? 1 + hit.distance : Vec2::Dot(c2 - S.xy(), u);
@@ -398,8 +488,13 @@ void InputControler::UpdateDashedLine() {
             const Body2D* own = m_Cue.get() ? m_Cue.get()->m_Rb.get() : nullptr;
             const Body2D* other = contact->attachedBody();
             Vec3 cueOut, struckOut;
-            CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
-                                             other ? other->mass() : 1.0f);
+            if (auto crowded = StrikeByPhysics(*contact, c2, resolving)) {
+                cueOut = Vec3{crowded->first, 0};
+                struckOut = Vec3{crowded->second, 0};
+            } else {
+                CalculatePostCollisionVelocities(v, C, ballAt, cueOut, struckOut, e, own ? own->mass() : 1.0f,
+                                                 other ? other->mass() : 1.0f);
+            }
             SetSegment(1, C, C + struckOut * 0.15f);
             SetSegment(2, C, C + cueOut * 0.15f);
             EnableSegment(1, true);

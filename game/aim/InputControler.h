@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Singleton.h"
+#include "game/aim/ImpactMarch.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
@@ -104,8 +105,20 @@ private:
     void DissableDashedLine();
     void SetSegment(size_t index, Vec3 a, Vec3 b);
     void EnableSegment(size_t index, bool enabled);
-    /// The cue ball's centre when the physics will resolve its contact with `struck`.
-    std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction) const;
+    /// The cue ball's centre when the physics will resolve its contact with `struck`, and the
+    /// step that resolves it.
+    std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving = nullptr) const;
+    /// Whether the cue ball's steps along `u` meet `solid`, which the aim's cast touches
+    /// `distance` from the cue ball's centre (false: they graze by it).
+    bool MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const;
+    /// The cue ball's and the struck ball's velocities off a ball contact that the collision
+    /// model cannot draw, from the physics' own step of it: another ball or a rail crowds the
+    /// contact (within a step's travel of either ball), or the cut is hair-thin (the balls meet
+    /// inside the contact skin, where the physics may pass with no exchange). Empty for a clean
+    /// contact of two balls, which the model draws.
+    std::optional<std::pair<Vec2, Vec2>> StrikeByPhysics(const Collider2D& struck, Vec2 centre, const ImpactStep& step) const;
+    /// Cosine of the cut angle under which a contact counts as hair-thin.
+    static constexpr float kThinCut = 0.15f;
 
     /// The restitution, its threshold and the friction of the cue ball's contact with `other`.
     void Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const;

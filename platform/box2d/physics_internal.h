@@ -69,6 +69,10 @@ struct Event {
     Vec2 relVelocity;  // a's velocity relative to b's at the point
 };
 
+/// Whether a ball of `radius` moving from `from` to `to` in one step crosses `trigger` without
+/// overlapping it where it started: the step's sweep enters it then.
+bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to);
+
 class ContactListener final : public b2ContactListener {
 public:
     explicit ContactListener(PhysicsWorld::Impl& world) : m_World(world) {}

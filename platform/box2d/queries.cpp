@@ -151,7 +151,7 @@ bool PointTouches(const b2Fixture& f, int32 child, b2Vec2 p) {
 namespace Physics2D {
 
 RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t layerMask,
-                        bool includeTriggers) {
+                        bool includeTriggers, std::span<const Collider2D* const> ignoring) {
     if (!Finite(origin) || !Finite(direction) || !Finite(radius) || !Finite(distance) || radius < 0.0f ||
         distance < 0.0f) {
         log::Error("CircleCast with bad arguments: radius ", radius, ", distance ", distance);
@@ -183,6 +183,7 @@ RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distanc
     RaycastHit2D best;
     float bestLambda = 1.0f;
     for (const Candidate& c : q.found) {
+        if (std::find(ignoring.begin(), ignoring.end(), &c.tag->owner->self) != ignoring.end()) continue;
         const b2Fixture& f = *c.fixture;
         const b2Shape* shape = f.GetShape();
         const b2Transform& xfA = f.GetBody()->GetTransform();
@@ -369,3 +370,138 @@ void Refilter(Collider2D& collider) {
 }  // namespace Physics2D
 
 }  // namespace lumen
+
+namespace lumen::Physics2D {
+
+bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 to) {
+    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return false;
+    b2CircleShape ball;
+    ball.m_radius = radius;
+    b2Transform start, end;
+    start.Set(ToB2(from), 0.0f);
+    end.Set(ToB2(to), 0.0f);
+    for (const b2Fixture* f : trigger.impl().fixtures) {
+        const b2Shape& shape = *f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int32 i = 0; i < shape.GetChildCount(); ++i)
+            if (b2TestOverlap(&shape, i, &ball, 0, xf, start) || b2TestOverlap(&shape, i, &ball, 0, xf, end)) return true;
+        if (Crossed(*f, radius, ToB2(from), ToB2(to))) return true;
+    }
+    return false;
+}
+
+bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
+    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return false;
+    b2CircleShape ball;
+    ball.m_radius = radius;
+    b2Transform end;
+    end.Set(ToB2(to), 0.0f);
+    for (const b2Fixture* f : solid.impl().fixtures) {
+        if (f->IsSensor()) continue;
+        const b2Shape& shape = *f->GetShape();
+        const b2Body& body = *f->GetBody();
+        for (int32 i = 0; i < shape.GetChildCount(); ++i) {
+            // Ending the step inside the skin: the contact begins.
+            if (b2TestOverlap(&shape, i, &ball, 0, body.GetTransform(), end)) return true;
+            // Or the continuous collision stops the ball on the way, as the world's pass does.
+            b2TOIInput in;
+            in.proxyA.Set(&shape, i);
+            in.proxyB.Set(&ball, 0);
+            in.sweepA.localCenter = body.GetLocalCenter();
+            in.sweepA.c0 = in.sweepA.c = body.GetWorldCenter();
+            in.sweepA.a0 = in.sweepA.a = body.GetAngle();
+            in.sweepA.alpha0 = 0.0f;
+            in.sweepB.localCenter.SetZero();
+            in.sweepB.c0 = ToB2(from);
+            in.sweepB.c = ToB2(to);
+            in.sweepB.a0 = in.sweepB.a = 0.0f;
+            in.sweepB.alpha0 = 0.0f;
+            in.tMax = 1.0f;
+            b2TOIOutput out;
+            b2TimeOfImpact(&out, &in);
+            if (out.state == b2TOIOutput::e_touching) return true;
+        }
+    }
+    return false;
+}
+
+std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,
+                                         float reach) {
+    if (!Finite(from) || !Finite(velocity) || !Finite(reach) || reach < 0.0f || !(dt > 0.0f) || !Finite(dt)) {
+        log::Error("PlayStrikeStep with bad arguments: step ", dt, ", reach ", reach);
+        return std::nullopt;
+    }
+    b2World* real = WorldOrNull("PlayStrikeStep");
+    b2Body* own = ball.impl().body;
+    b2Body* target = struck.impl().body;
+    if (!real || !own || !target || own == target) return std::nullopt;
+    PhysicsWorld* system = PhysicsWorld::Find();
+
+    // The bodies with a solid fixture near the ball's step, the ball and the struck one first.
+    std::vector<b2Body*> near{own, target};
+    {
+        Collect collect(~0u, false);
+        const b2Vec2 p = ToB2(from), d = ToB2(velocity * dt);
+        b2AABB box;
+        box.lowerBound = b2Min(p, p + d) - b2Vec2(reach, reach);
+        box.upperBound = b2Max(p, p + d) + b2Vec2(reach, reach);
+        real->QueryAABB(&collect, box);
+        collect.SortUnique();
+        for (const Candidate& c : collect.found) {
+            b2Body* b = c.fixture->GetBody();
+            if (std::find(near.begin(), near.end(), b) == near.end()) near.push_back(b);
+        }
+    }
+
+    // A scratch world with copies of them, stepped once as the world steps; the copies' fixtures
+    // carry the real ones' tags, so the same collision rules apply.
+    auto scratch = std::make_unique<b2World>(real->GetGravity());
+    scratch->SetAllowSleeping(true);
+    scratch->SetContinuousPhysics(true);
+    ContactFilter filter{system->impl()};
+    scratch->SetContactFilter(&filter);
+    std::vector<b2Body*> copies;
+    copies.reserve(near.size());
+    for (b2Body* b : near) {
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b == own ? ToB2(from) : b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b == own ? ToB2(velocity) : b->GetLinearVelocity();
+        def.angularVelocity = b == own ? 0.0f : b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.gravityScale = b->GetGravityScale();
+        def.bullet = b->IsBullet();
+        def.fixedRotation = b->IsFixedRotation();
+        def.awake = b == own || b->IsAwake();
+        b2Body* copy = scratch->CreateBody(&def);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.density = f->GetDensity();
+            fd.filter = f->GetFilterData();
+            fd.userData.pointer = const_cast<b2Fixture*>(f)->GetUserData().pointer;
+            copy->CreateFixture(&fd);
+        }
+        if (def.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            copy->SetMassData(&md);
+        }
+        copies.push_back(copy);
+    }
+    // A step that ends with the balls just short of touching leaves the contact to the next.
+    for (int i = 0; i < 2 && copies[1]->GetLinearVelocity().LengthSquared() == 0.0f; ++i)
+        scratch->Step(dt, kVelocityIterations, kPositionIterations);
+    StrikeStep out;
+    out.ball = FromB2(copies[0]->GetLinearVelocity());
+    out.struck = FromB2(copies[1]->GetLinearVelocity());
+    return out;
+}
+
+}  // namespace lumen::Physics2D

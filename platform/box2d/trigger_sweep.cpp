@@ -14,9 +14,9 @@ namespace lumen {
 
 using namespace physics_detail;
 
-namespace {
+static_assert(Physics2D::kSkin == b2_polygonRadius, "the skin the game's rules name is Box2D's");
 
-bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
+bool physics_detail::Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
     const b2Shape& shape = *trigger.GetShape();
     const b2Transform& xfA = trigger.GetBody()->GetTransform();
     b2CircleShape at;
@@ -39,8 +39,6 @@ bool Crossed(const b2Fixture& trigger, float radius, b2Vec2 from, b2Vec2 to) {
     }
     return false;
 }
-
-}  // namespace
 
 void PhysicsWorld::Impl::SweepTriggers() {
     if (triggers.empty()) return;

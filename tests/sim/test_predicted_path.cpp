@@ -48,9 +48,9 @@ TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLev
             const solver::PathCheck c = solver::CheckPath(shipped[i], degrees);
             if (c.tableMoves) continue;
             ++still;
-            const bool same = c.shownContact == c.madeContact;
+            const bool same = c.ShownIsMade();
             agreed += same ? 1 : 0;
-            if (!same || c.madeContact.empty() || c.madeTrigger) continue;
+            if (c.shownContact != c.madeContact || c.madeContact.empty() || c.madeTrigger) continue;
             if (c.shownBall) {
                 struck.push_back(solver::DegreesBetween(c.shownStruck, c.madeStruck));
                 cueAfterBall.push_back(solver::DegreesBetween(c.shownCue, c.madeCue));
@@ -61,16 +61,81 @@ TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLev
             }
         }
     ASSERT_GT(still, 10000);
-    EXPECT_GE(static_cast<double>(agreed) / static_cast<double>(still), 0.995) << agreed << " of " << still;
+    EXPECT_GE(static_cast<double>(agreed) / static_cast<double>(still), 0.9995) << agreed << " of " << still;
     ASSERT_GT(struck.size(), 200u);
     ASSERT_GT(rail.size(), 5000u);
     EXPECT_LE(Median(struck), 0.05f);
     EXPECT_LE(Median(cueAfterBall), 0.5f);
     EXPECT_LE(Median(rail), 0.5f);
-    // Hair-thin cuts included; a ball resting against a rail or another ball is held by it as it
-    // is struck, which the path does not draw: a handful may miss by more.
-    EXPECT_LE(struckOver, struck.size() / 100) << "struck ball off by more than 0.75 degrees";
-    EXPECT_LE(cueOver, cueAfterBall.size() / 100) << "cue ball off by more than 2 degrees after a ball";
+    // Hair-thin cuts, balls resting against a rail and balls a cue ball squeezes between included.
+    EXPECT_EQ(struckOver, 0u) << "struck ball off by more than 0.75 degrees";
+    EXPECT_EQ(cueOver, 0u) << "cue ball off by more than 2 degrees after a ball";
+}
+
+// Contacts the two-ball exchange cannot draw, each on a small table of its own.
+TEST(PredictedPathTest, CrowdedAndHairThinContactsAreDrawnAsTheShotGoes) {
+    struct Case {
+        const char* what;
+        Vec2 cue;
+        std::vector<Vec2> balls;  // the first is golden, the rest violet
+        float degrees;
+    } cases[] = {
+        // Pressed into the rail as it is struck: both come off the rail, not along the exchange.
+        {"a ball resting against a rail", {0.0f, 0.12f}, {{3.5f - levels::kBallRadius - 0.005f, 0.0f}}, 270.0f},
+        // The gap between the two is narrower than the cue ball: it meets both in one step.
+        {"a cue ball squeezed between two balls", {-2.0f, 2.06f}, {{1.0f, 2.4f}, {1.0f, 1.6f}}, 270.0f},
+        // Meeting inside the contact skin, the cue ball passes with no exchange.
+        {"a hair-thin cut", {0.497f, -3.0f}, {{0.0f, 1.0f}}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        levels::LevelData level;
+        level.cue.position = c.cue;
+        level.balls.push_back({c.balls.front()});
+        for (size_t i = 1; i < c.balls.size(); ++i) level.supporting.push_back({c.balls[i]});
+        level.pockets.push_back({{-3.2f, -5.2f}});
+        const solver::PathCheck check = solver::CheckPath(level, c.degrees);
+        ASSERT_TRUE(check.shownBall) << check.shownContact;
+        EXPECT_TRUE(check.ShownIsMade()) << "shown " << check.shownContact << ", made " << check.madeContact;
+        EXPECT_LE(solver::DegreesBetween(check.shownCue, check.madeCue), 2.0f);
+        EXPECT_LE(solver::DegreesBetween(check.shownStruck, check.madeStruck), 0.75f);
+        // Drawn to the speed each leaves with, so a ball that stays is drawn as staying.
+        EXPECT_NEAR(check.shownCue.Length(), check.madeCue.Length(), 0.05f * check.madeCue.Length() + 0.05f);
+        EXPECT_NEAR(check.shownStruck.Length(), check.madeStruck.Length(), 0.05f * check.madeStruck.Length() + 0.05f);
+    }
 }
 
 }  // namespace
+
+// Shots at the edges of what lies in the way, on shipped tables: a graze the physics resolves
+// is shown, one its steps pass by is cast through, and a pocket's mouth beside a rail or a wall
+// takes the ball when the step that reaches it comes first.
+TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMade) {
+    const std::vector<levels::LevelData> shipped = ShippedLevels();
+    ASSERT_GE(shipped.size(), 50u);
+    struct Case {
+        const char* what;
+        size_t level;  // 1-based, as the files are numbered
+        float degrees;
+    } cases[] = {
+        {"a ball grazed by, then the rails", 3, 235.9f},
+        {"a ball grazed by, then a violet ball", 3, 259.7f},
+        {"a ball grazed by, then a slide", 9, 6.5f},
+        {"a wall's corner grazed by, then the rails", 21, 251.8f},
+        {"a wall's corner grazed by, then another wall", 17, 189.4f},
+        {"a wall's corner grazed by, then a pocket", 26, 6.6f},
+        {"a spring's end grazed by", 21, 170.1f},
+        {"an obstacle wall grazed by, then a pocket", 31, 317.7f},
+        {"a pocket reached in the step before the rail", 2, 27.8f},
+        {"a rail reached in the step before the pocket", 2, 28.0f},
+        {"a pocket taken before a ball", 40, 317.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.level, shipped.size());
+        const solver::PathCheck check = solver::CheckPath(shipped[c.level - 1], c.degrees);
+        EXPECT_TRUE(check.ShownIsMade()) << "level " << c.level << " at " << c.degrees << ": shown "
+                                         << (check.shownContact.empty() ? "nothing" : check.shownContact) << ", made "
+                                         << check.madeContact;
+    }
+}

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                 const int level = static_cast<int>(job / steps);
                 const float degrees = static_cast<float>(static_cast<double>(job % steps) * step);
                 const solver::PathCheck c = solver::CheckPath(levelData[static_cast<size_t>(level)], degrees);
-                const bool same = c.shownContact == c.madeContact;
+                const bool same = c.ShownIsMade();
                 std::lock_guard<std::mutex> hold(lock);
                 if (!c.tableMoves) {
                     ++staticShots;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                                                  "shown " + (c.shownContact.empty() ? "nothing" : c.shownContact) + ", made " +
                                                      (c.madeContact.empty() ? "nothing" : c.madeContact)});
                 }
-                if (c.tableMoves || !same || c.madeContact.empty() || c.madeTrigger) continue;
+                if (c.tableMoves || c.shownContact != c.madeContact || c.madeContact.empty() || c.madeTrigger) continue;
                 if (c.shownBall) {
                     struck.samples.push_back({solver::DegreesBetween(c.shownStruck, c.madeStruck), level, degrees, c.shownContact});
                     cueBall.samples.push_back({solver::DegreesBetween(c.shownCue, c.madeCue), level, degrees, c.shownContact});
