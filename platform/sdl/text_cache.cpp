@@ -49,7 +49,16 @@ std::vector<std::filesystem::path> DefaultFontDirs() {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::filesystem::path> fontDirs)
-    : m_Renderer(renderer), m_FontDirs(fontDirs.empty() ? DefaultFontDirs() : std::move(fontDirs)) {}
+    : m_Renderer(renderer), m_FontDirs(fontDirs.empty() ? DefaultFontDirs() : std::move(fontDirs)) {
+    // A text's image is white in every pixel, its alpha alone varying, so its bytes read the same
+    // in either channel order. A graphics driver is handed it in the sprites' order: drawn alike,
+    // both share the driver's compiled drawing states instead of compiling a set for texts (about
+    // 1 MB and a few milliseconds of the first frame with llvmpipe). SDL's software renderer keeps
+    // the order it always blended texts from, whose blits round as they always did.
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) != "software")
+        m_Format = SDL_PIXELFORMAT_RGBA32;
+}
 
 TextCache::~TextCache() {
     for (auto& [key, slot] : m_Texts)
@@ -211,7 +220,7 @@ std::optional<TextCache::Entry> TextCache::Render(std::string_view utf8, int siz
     if (entry.ink.w > 0 && entry.ink.h > 0) {
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint32_t*>(image.row(entry.ink.y - drawn.y)) + (entry.ink.x - drawn.x), entry.ink.w,
-            entry.ink.h, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            entry.ink.h, 32, image.width * 4, m_Format);
         if (part) entry.texture = SDL_CreateTextureFromSurface(m_Renderer, part);
         SDL_FreeSurface(part);
         if (!entry.texture) {

@@ -62,6 +62,7 @@ private:
     bool Fits(const std::string& text, int sizePx, bool bold, int boxW, int boxH, bool wrap);
 
     SDL_Renderer* m_Renderer;
+    Uint32 m_Format = SDL_PIXELFORMAT_ARGB8888;  // of the images handed to the renderer
     std::vector<std::filesystem::path> m_FontDirs;
     // A label fitted to its box tries several sizes and a menu shows tens of them: one face
     // scales to each, with nothing kept per size.

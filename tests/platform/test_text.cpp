@@ -356,6 +356,60 @@ TEST_F(TextImageTest, BrokenUtf8IsDrawnWithReplacementCharacters) {
     EXPECT_TRUE(Drawn(broken, {10, 10}) == Drawn(shown, {10, 10}));
 }
 
+// A graphics driver is handed texts' images in the sprites' channel order (so both draw through
+// the same compiled states), the software renderer in the order it always blended them from.
+// That gives the same texels only because every pixel of a text's image is white, its alpha
+// alone varying: drawn in either order, its bytes read the same.
+TEST(TextImageFormatTest, ATextsImageIsWhiteEverywhereAndADriverGetsItInTheSpritesOrder) {
+    for (const bool bold : {false, true}) {
+        const auto face = text::FontFace::Open(std::filesystem::path(LUMEN_ASSETS_DIR) / "fonts" /
+                                               (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
+        ASSERT_NE(face, nullptr);
+        for (const Text& t : kTexts) {
+            SCOPED_TRACE(t.utf8);
+            const text::TextLayout layout = text::LayOutText(*face, t.utf8, t.size, t.align, t.wrap < 0 ? 0 : t.wrap);
+            const Image32 image = text::RenderText(*face, layout, {0, 0, layout.width, layout.height});
+            ASSERT_FALSE(image.empty());
+            bool inked = false, white = true;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    inked = inked || (image.row(y)[x] >> 24) != 0;
+                    white = white && (image.row(y)[x] & 0x00FFFFFFu) == 0x00FFFFFFu;
+                }
+            EXPECT_TRUE(inked);
+            EXPECT_TRUE(white);
+        }
+    }
+    auto formatOf = [](SDL_Renderer* renderer) {
+        sdl::TextCache cache(renderer);
+        Uint32 format = 0;
+        const Entry e = cache.Get("PLAY", 40, true, 1);
+        if (e.texture) SDL_QueryTexture(e.texture, &format, nullptr, nullptr, nullptr);
+        return format;
+    };
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(formatOf(soft), Uint32(SDL_PIXELFORMAT_ARGB8888));
+    SDL_DestroyRenderer(soft);
+    SDL_FreeSurface(surface);
+#ifndef LUMEN_SANITIZED_BUILD  // the driver's compiled states keep memory the leak checker cannot place
+    // The tests' environment asks for the software renderer; the window takes its default.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video here";
+    SDL_Window* window = SDL_CreateWindow("text", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* driver = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (driver && SDL_GetRendererInfo(driver, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        EXPECT_EQ(formatOf(driver), Uint32(SDL_PIXELFORMAT_RGBA32)) << info.name;
+    }
+    if (driver) SDL_DestroyRenderer(driver);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#endif
+}
+
 namespace {
 
 struct TextLayoutTest : ::testing::Test {
