@@ -125,7 +125,8 @@ private:
 
     /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
     /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
-    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit) const;
+    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit,
+                                                                      const Collider2D* solid = nullptr) const;
 
     Ref<Cue> m_Cue;
     Shown m_Shown;
