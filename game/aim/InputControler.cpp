@@ -297,6 +297,16 @@ void InputControler::Mix(const Collider2D& other, float& restitution, float& thr
     friction = own ? std::sqrt(own->friction() * other.friction()) : other.friction();
 }
 
+LaunchedBall InputControler::Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const {
+    LaunchedBall launch;
+    launch.start = from;
+    launch.direction = u;
+    launch.speed = shootForce;
+    launch.damping = cueBody.linearDamping();
+    launch.step = Time::FixedDeltaTime();
+    return launch;
+}
+
 std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit,
                                                                                   const Collider2D* solid) const {
     const Cue* cue = m_Cue.get();
@@ -306,12 +316,7 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     // The physics moves the ball in whole steps and takes it into a pocket by the step: what
     // counts is the step in which it reaches the mouth against the one in which it reaches the
     // solid (`limit`). Reached in the same step, the pocket has it.
-    LaunchedBall launch;
-    launch.start = from;
-    launch.direction = u;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(from, u, *body);
     std::vector<float> travel;
     auto stepReaching = [&](float d) {
         return static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), d) - travel.begin());
@@ -369,12 +374,7 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
     const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
     if (!cueShape || !struckShape || !body) return std::nullopt;
-    LaunchedBall launch;
-    launch.start = cue->transform().position().xy();
-    launch.direction = direction;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(cue->transform().position().xy(), direction, *body);
     const Vec2 target = struck.gameObject().transform().position().xy();
     const float rCue = cueShape->radius(), rStruck = struckShape->radius();
     // The march asks the physics' own continuous collision where each step would stop the ball.
@@ -392,12 +392,7 @@ bool InputControler::MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float dist
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
     if (!own || !body) return true;
-    LaunchedBall launch;
-    launch.start = cue->transform().position().xy();
-    launch.direction = u;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(cue->transform().position().xy(), u, *body);
     const std::vector<float> travel = StepTravel(launch, distance + 1.0f);
     if (travel.empty() || travel.back() < distance) return true;  // stops short: not this one's call
     const size_t near = static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), distance) - travel.begin());

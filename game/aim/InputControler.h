@@ -108,6 +108,8 @@ private:
     /// The cue ball's centre when the physics will resolve its contact with `struck`, and the
     /// step that resolves it.
     std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving = nullptr) const;
+    /// The cue ball as a shot along `u` from `from` launches it.
+    LaunchedBall Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const;
     /// Whether the cue ball's steps along `u` meet `solid`, which the aim's cast touches
     /// `distance` from the cue ball's centre (false: they graze by it).
     bool MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const;
