@@ -32,12 +32,14 @@ uint64_t Mix(uint64_t seed, int index, int attempt) {
 // The table the player waits for may use every core but one; the next one, checked while the
 // player is playing, takes a few.
 int CheckThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1)); }
+int StartThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2)); }
 int BackgroundThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)); }
 
 /// Where the run stands, per engine: its seed, the table being played, and the next table,
 /// checked in the background while this one is played.
 struct EndlessState : EngineSystem {
     uint64_t seed = 0;
+    bool seeded = false;  // the seed is chosen (it stays for the engine's life)
     int table = 0;
     std::optional<levels::GeneratedTable> current;
     int currentIndex = -1;
@@ -121,14 +123,14 @@ struct EndlessState : EngineSystem {
 
     /// Where frames must not wait (a browser page), the scene's load waits for this instead of
     /// Table(): the table the player waits for is checked on its own thread meanwhile, as above.
-    bool TableReady() {
+    bool TableReady(int threads = CheckThreads()) {
         if (currentIndex == table) return true;
         if (!next.valid() || nextIndex != table) {
             nextIndex = table;
             nextUnaimed = true;
             const uint64_t s = seed;
             const int i = table;
-            next = std::async(std::launch::async, [s, i] { return EndlessTableUnaimed(s, i, CheckThreads()); });
+            next = std::async(std::launch::async, [s, i, threads] { return EndlessTableUnaimed(s, i, threads); });
         }
         return next.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
@@ -278,10 +280,27 @@ levels::GeneratedTable EndlessTable(uint64_t seed, int index, int threads) {
     return table;
 }
 
-void RegisterEndlessScene(std::optional<uint64_t> seed) {
-    EndlessState& state = State();
+namespace {
+
+void ChooseSeed(EndlessState& state, std::optional<uint64_t> seed) {
+    if (state.seeded) return;
     state.seed = seed ? *seed
                       : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000ull;
+    state.seeded = true;
+}
+
+}  // namespace
+
+void CheckFirstEndlessTable(std::optional<uint64_t> seed) {
+    EndlessState& state = State();
+    ChooseSeed(state, seed);
+    // Half the cores: the window's start, meanwhile, is slowed by more than the check gains.
+    (void)state.TableReady(StartThreads());  // starts its check on a thread of its own
+}
+
+void RegisterEndlessScene(std::optional<uint64_t> seed) {
+    EndlessState& state = State();
+    ChooseSeed(state, seed);
     // Checking the table the player waits for takes seconds: in a browser page the frames go on
     // meanwhile (the scene loads once it is checked), where a waiting frame would freeze the page.
     if (FramesMustNotWait()) scenes::SetReadiness(kEndlessScenePath, [] { return State().TableReady(); });

@@ -20,6 +20,11 @@ inline constexpr float kEndlessMinRange = 1.0f;
 /// seed from the clock when empty).
 void RegisterEndlessScene(std::optional<uint64_t> seed = std::nullopt);
 
+/// Starts checking the run's first table from `seed` (as RegisterEndlessScene would choose it)
+/// on a thread of its own, so that it is ready sooner when the run is the first thing played:
+/// the window and the sound start meanwhile. RegisterEndlessScene keeps the seed chosen here.
+void CheckFirstEndlessTable(std::optional<uint64_t> seed = std::nullopt);
+
 /// Table `index` of the run from `seed`, checked by the solver, with its tips. The same seed
 /// and index always give the same table. `threads` as the solver's sweep (0: every core). Call
 /// it on a thread without an engine: the shots run in engines of their own.

@@ -12,6 +12,10 @@
 
 namespace lumen::content {
 
+void PrepareStart(const GameStart& start) {
+    if (start.level && *start.level == -1) CheckFirstEndlessTable(start.seed);
+}
+
 bool StartGame(const GameStart& start) {
     log::Info("Lumen Drift starting");
     RegisterLevelScenes();

@@ -14,6 +14,10 @@ struct GameStart {
     std::optional<uint64_t> seed;  // the endless run's seed
 };
 
+/// What the first scene needs that can start on the current engine before the window and the
+/// sound do: with the endless run on its own (level -1), its first table's check.
+void PrepareStart(const GameStart& start);
+
 /// Registers the game's scenes and systems on the current engine and loads the first scene.
 /// Returns false (with the reason logged) when the game cannot start.
 bool StartGame(const GameStart& start);

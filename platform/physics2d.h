@@ -307,10 +307,12 @@ std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 o
 /// Whether a ball of `radius` moving from `from` to `to` in one step is taken into `trigger` by
 /// that step: it overlaps it where it starts or ends, or the step's sweep crosses it.
 bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 to);
-/// Whether a ball of `radius` moving from `from` to `to` in one step meets the solid collider
-/// `solid` as the physics decides it: its continuous collision stops the ball on the way, or the
-/// step ends with the ball inside its skin. A graze between the two is passed by.
-bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to);
+/// How a ball of `radius` moving from `from` to `to` in one step meets the solid collider
+/// `solid`, as the physics decides it: its continuous collision stops the ball on the way (the
+/// contact begins in this step), or the step ends with the ball inside its skin (the contact
+/// begins as the next step starts). A graze between the two is passed by.
+enum class StepMeeting { None, OnTheWay, AtTheEnd };
+StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to);
 /// What one physics step does to a ball that enters it at `from` moving at `velocity` (before
 /// the step's damping) toward `struck`: the bodies with a solid collider within `reach` of that
 /// step are copied where they stand, with their velocities and the same collision rules, into a

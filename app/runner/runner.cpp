@@ -164,6 +164,8 @@ int Main(int argc, char** argv) {
     auto owned = std::make_unique<Engine>(options);
     Engine& engine = *owned;
     sandbox::Configure(sandboxConfig.config);
+    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
+    content::PrepareStart(start);
 
     // Systems in frame order: the window pumps events into the input queue, which is sampled
     // next; the UI routes the sampled pointer before Update.
@@ -177,7 +179,6 @@ int Main(int argc, char** argv) {
     if (!cmd.script.empty()) InputSystem::Get().PlayScript(std::move(script));
     for (const Screenshot& shot : cmd.screenshots) screen.RequestScreenshot(shot.gameTime, shot.file);
 
-    content::GameStart start{cmd.headless, cmd.level, cmd.shot, cmd.release, cmd.seed};
     if (!content::StartGame(start)) {
         engine.Shutdown();
         audio::SilenceForExit();

@@ -297,7 +297,18 @@ void InputControler::Mix(const Collider2D& other, float& restitution, float& thr
     friction = own ? std::sqrt(own->friction() * other.friction()) : other.friction();
 }
 
-std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit) const {
+LaunchedBall InputControler::Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const {
+    LaunchedBall launch;
+    launch.start = from;
+    launch.direction = u;
+    launch.speed = shootForce;
+    launch.damping = cueBody.linearDamping();
+    launch.step = Time::FixedDeltaTime();
+    return launch;
+}
+
+std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit,
+                                                                                  const Collider2D* solid) const {
     const Cue* cue = m_Cue.get();
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
@@ -305,18 +316,14 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     // The physics moves the ball in whole steps and takes it into a pocket by the step: what
     // counts is the step in which it reaches the mouth against the one in which it reaches the
     // solid (`limit`). Reached in the same step, the pocket has it.
-    LaunchedBall launch;
-    launch.start = from;
-    launch.direction = u;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(from, u, *body);
     std::vector<float> travel;
     auto stepReaching = [&](float d) {
         return static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), d) - travel.begin());
     };
     std::optional<std::pair<const Collider2D*, float>> best;
-    size_t bestStep = 0;
+    size_t bestStep = 0, solidStep = 0;
+    bool clipped = true;  // the solid's step ends where the ball meets it
     for (const auto& ref : m_Pockets) {
         const AbstractPocket* pocket = ref.get();
         const auto* mouth = pocket ? dynamic_cast<const CircleCollider2D*>(pocket->pocketTrigger.get()) : nullptr;
@@ -328,18 +335,32 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
         const float reach = own->radius() + mouth->radius() + Physics2D::kSkin;
         if (across2 >= reach * reach) continue;
         const float at = std::max(0.0f, along - std::sqrt(reach * reach - across2));
-        if (travel.empty()) travel = StepTravel(launch, std::max(limit, 0.0f) + 1.0f);
+        if (travel.empty()) {
+            travel = StepTravel(launch, std::max(limit, 0.0f) + 1.0f);
+            solidStep = stepReaching(limit);
+            // The step in which the contact with the solid begins: the one whose continuous
+            // collision stops the ball there, or the one after a step that ends in its skin.
+            if (solid && !solid->isTrigger() && limit < travel.back())
+                for (size_t k = solidStep > 0 ? solidStep - 1 : 0; k <= solidStep + 2 && k < travel.size(); ++k) {
+                    const Physics2D::StepMeeting met = Physics2D::StepMeets(
+                        *solid, own->radius(), from + u * (k > 0 ? travel[k - 1] : 0.0f), from + u * travel[k]);
+                    if (met == Physics2D::StepMeeting::None) continue;
+                    solidStep = met == Physics2D::StepMeeting::OnTheWay ? k : k + 1;
+                    clipped = met == Physics2D::StepMeeting::OnTheWay;
+                    break;
+                }
+        }
         if (at >= travel.back()) continue;  // the ball stops first
         // The physics' own answer for the steps about it.
         const size_t near = stepReaching(at);
         std::optional<size_t> entered;
         for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size() && !entered; ++k) {
             // The step that meets the solid ends there.
-            const float d0 = k > 0 ? travel[k - 1] : 0.0f, d1 = std::min(travel[k], std::max(limit, d0));
+            const float d0 = k > 0 ? travel[k - 1] : 0.0f, d1 = k == solidStep && clipped ? std::min(travel[k], std::max(limit, d0)) : travel[k];
             if (Physics2D::StepEntersTrigger(*mouth, own->radius(), from + u * d0, from + u * d1)) entered = k;
         }
         if (!entered) continue;
-        if (limit < travel.back() && *entered > stepReaching(limit)) continue;  // the solid comes first
+        if (limit < travel.back() && *entered > solidStep) continue;  // the solid comes first
         if (best && *entered >= bestStep) continue;
         best = std::make_pair(static_cast<const Collider2D*>(mouth), std::min(at, limit));
         bestStep = *entered;
@@ -353,12 +374,7 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
     const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
     if (!cueShape || !struckShape || !body) return std::nullopt;
-    LaunchedBall launch;
-    launch.start = cue->transform().position().xy();
-    launch.direction = direction;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(cue->transform().position().xy(), direction, *body);
     const Vec2 target = struck.gameObject().transform().position().xy();
     const float rCue = cueShape->radius(), rStruck = struckShape->radius();
     // The march asks the physics' own continuous collision where each step would stop the ball.
@@ -376,18 +392,13 @@ bool InputControler::MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float dist
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
     if (!own || !body) return true;
-    LaunchedBall launch;
-    launch.start = cue->transform().position().xy();
-    launch.direction = u;
-    launch.speed = shootForce;
-    launch.damping = body->linearDamping();
-    launch.step = Time::FixedDeltaTime();
+    const LaunchedBall launch = Launch(cue->transform().position().xy(), u, *body);
     const std::vector<float> travel = StepTravel(launch, distance + 1.0f);
     if (travel.empty() || travel.back() < distance) return true;  // stops short: not this one's call
     const size_t near = static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), distance) - travel.begin());
     for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size(); ++k)
         if (Physics2D::StepMeets(solid, own->radius(), launch.start + u * (k > 0 ? travel[k - 1] : 0.0f),
-                                 launch.start + u * travel[k]))
+                                 launch.start + u * travel[k]) != Physics2D::StepMeeting::None)
             return true;
     return false;
 }
@@ -462,7 +473,7 @@ void InputControler::UpdateDashedLine() {
     // A pocket on the way takes the cue ball: the path ends at its mouth.
     // Before a solid, it must drop in before the cue ball first touches the solid.
     const float touch = !contact ? 101.0f : contact == hit.collider ? 1 + hit.distance : Vec2::Dot(c2 - S.xy(), u);
-    if (auto pocket = PocketOnTheWay(S.xy(), u, touch)) {
+    if (auto pocket = PocketOnTheWay(S.xy(), u, touch, contact)) {
         contact = pocket->first;
         c2 = S.xy() + u * pocket->second;
     }

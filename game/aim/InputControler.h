@@ -108,6 +108,8 @@ private:
     /// The cue ball's centre when the physics will resolve its contact with `struck`, and the
     /// step that resolves it.
     std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving = nullptr) const;
+    /// The cue ball as a shot along `u` from `from` launches it.
+    LaunchedBall Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const;
     /// Whether the cue ball's steps along `u` meet `solid`, which the aim's cast touches
     /// `distance` from the cue ball's centre (false: they graze by it).
     bool MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const;
@@ -125,7 +127,8 @@ private:
 
     /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
     /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
-    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit) const;
+    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit,
+                                                                      const Collider2D* solid = nullptr) const;
 
     Ref<Cue> m_Cue;
     Shown m_Shown;

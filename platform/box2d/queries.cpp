@@ -390,20 +390,19 @@ bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 
     return false;
 }
 
-bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
-    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return false;
+StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
+    if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return StepMeeting::None;
     b2CircleShape ball;
     ball.m_radius = radius;
     b2Transform end;
     end.Set(ToB2(to), 0.0f);
+    StepMeeting out = StepMeeting::None;
     for (const b2Fixture* f : solid.impl().fixtures) {
         if (f->IsSensor()) continue;
         const b2Shape& shape = *f->GetShape();
         const b2Body& body = *f->GetBody();
         for (int32 i = 0; i < shape.GetChildCount(); ++i) {
-            // Ending the step inside the skin: the contact begins.
-            if (b2TestOverlap(&shape, i, &ball, 0, body.GetTransform(), end)) return true;
-            // Or the continuous collision stops the ball on the way, as the world's pass does.
+            // The continuous collision stops the ball on the way, as the world's pass does.
             b2TOIInput in;
             in.proxyA.Set(&shape, i);
             in.proxyB.Set(&ball, 0);
@@ -417,12 +416,14 @@ bool StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
             in.sweepB.a0 = in.sweepB.a = 0.0f;
             in.sweepB.alpha0 = 0.0f;
             in.tMax = 1.0f;
-            b2TOIOutput out;
-            b2TimeOfImpact(&out, &in);
-            if (out.state == b2TOIOutput::e_touching) return true;
+            b2TOIOutput toi;
+            b2TimeOfImpact(&toi, &in);
+            if (toi.state == b2TOIOutput::e_touching) return StepMeeting::OnTheWay;
+            // Or the step ends with the ball inside the skin.
+            if (b2TestOverlap(&shape, i, &ball, 0, body.GetTransform(), end)) out = StepMeeting::AtTheEnd;
         }
     }
-    return false;
+    return out;
 }
 
 std::optional<StrikeStep> PlayStrikeStep(const Body2D& ball, Vec2 from, Vec2 velocity, const Body2D& struck, float dt,

@@ -36,6 +36,16 @@ bool physics_detail::Crossed(const b2Fixture& trigger, float radius, b2Vec2 from
         in.translationB = to - from;
         b2ShapeCastOutput out;
         if (b2ShapeCast(&out, &in)) return true;
+        if (out.iterations > 0) continue;
+        // b2ShapeCast gives up on a start within its tolerance of touching (half a linear
+        // slop): a ball there that moves on toward the trigger would slip past it unseen. Cast
+        // again from a little further back along its travel.
+        b2Vec2 back = to - from;
+        if (back.Normalize() == 0.0f) continue;
+        back *= 2.0f * b2_linearSlop;
+        in.transformB.p = from - back;
+        in.translationB = to - from + back;
+        if (b2ShapeCast(&out, &in)) return true;
     }
     return false;
 }

@@ -356,6 +356,18 @@ TEST_F(PhysicsTest, FastBallNeitherTunnelsNorSkipsAPocket) {
     EXPECT_LT(BodyOf(ball).velocity().x, 0.0f);
 }
 
+TEST_F(PhysicsTest, AFastBallStartingAStepAHairFromAPocketIsTakenAsItCrossesIt) {
+    // The first step ends 1.67 units on, half a millimetre short of touching the pocket; the
+    // second carries the ball right across it and out the far side.
+    SceneObject& ball = Ball("ball", {0, 0}, {100, 0});
+    SceneObject& pocket = Circle("pocket", {100.0f / 60.0f + 0.25f + 0.3f + 0.0005f, 0}, 0.3f, true);
+    Frames(1);
+    EXPECT_TRUE(ProbeOf(pocket).entered.empty());
+    Frames(1);
+    ASSERT_EQ(ProbeOf(pocket).entered.size(), 1u) << "the ball slipped past the pocket";
+    EXPECT_EQ(ProbeOf(pocket).entered[0], &ColliderOf(ball));
+}
+
 // The sweep keeps its list of triggers between steps; a pocket made, switched off or dropped
 // while a fast ball is on its way must be seen as it is at that step.
 TEST_F(PhysicsTest, TheSweepSeesPocketsMadeAndDroppedBetweenSteps) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TableGenerator.h"
 #include "game/aim/InputControler.h"
+#include "game/shot/Cue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render2d.h"
@@ -139,6 +141,33 @@ TEST(EndlessRunTest, TheWaitedForTableComesBeforeItsAimTipWhichFollows) {
         if (lm->GetLevelSettings()->Tips.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(lm->GetLevelSettings()->Tips, whole.level.tips);
+    log::SetQuiet(false);
+}
+
+// Started on the command line, the run's first table is checked while the window opens: the
+// run then keeps the seed chosen for that check (a fresh one from the clock here) and shows the
+// table that check gave.
+TEST(EndlessRunTest, AFirstTableCheckedBeforeTheSceneIsTheOneTheRunShows) {
+    levels::DefineLayers();
+    log::SetQuiet(true);
+    Engine engine;  // in-memory store
+    content::CheckFirstEndlessTable();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the clock moves on
+    content::RegisterEndlessScene();
+    scenes::SetActiveScene(scenes::LoadSceneNow(content::kEndlessScenePath));
+    engine.RunFor(0.1);
+    const std::string label = RunLabel();
+    const size_t at = label.find("seed ");
+    ASSERT_NE(at, std::string::npos) << label;
+    const uint64_t seed = std::stoull(label.substr(at + 5));
+    const levels::GeneratedTable expected = [seed] {
+        // Its check plays shots in engines of their own: on a thread without one.
+        return std::async(std::launch::async, [seed] { return content::EndlessTableUnaimed(seed, 0); }).get();
+    }();
+    const Cue* cue = FindObjectOfType<Cue>();
+    ASSERT_TRUE(cue);
+    EXPECT_NEAR(cue->transform().position().x, expected.level.cue.position.x, 1e-4f);
+    EXPECT_NEAR(cue->transform().position().y, expected.level.cue.position.y, 1e-4f);
     log::SetQuiet(false);
 }
 

@@ -129,6 +129,8 @@ TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMa
         {"a pocket reached in the step before the rail", 2, 27.8f},
         {"a rail reached in the step before the pocket", 2, 28.0f},
         {"a pocket taken before a ball", 40, 317.4f},
+        {"a pocket taken in the step that ends in a rail's skin", 1, 193.0f},
+        {"the same, by a cut corner's rail", 31, 315.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
