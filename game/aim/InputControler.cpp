@@ -307,8 +307,8 @@ LaunchedBall InputControler::Launch(Vec2 from, Vec2 u, const Body2D& cueBody) co
     return launch;
 }
 
-std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(Vec2 from, Vec2 u, float limit,
-                                                                                  const Collider2D* solid) const {
+std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(
+    Vec2 from, Vec2 u, float limit, const Collider2D* solid, std::span<const std::pair<const Collider2D*, float>> grazed) const {
     const Cue* cue = m_Cue.get();
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
@@ -324,17 +324,21 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     std::optional<std::pair<const Collider2D*, float>> best;
     size_t bestStep = 0, solidStep = 0;
     bool clipped = true;  // the solid's step ends where the ball meets it
+    // Each pocket's mouth, and each trigger the aim grazes, with where along the aim the ball
+    // comes within the physics' skin of it.
+    std::vector<std::pair<const Collider2D*, float>> candidates(grazed.begin(), grazed.end());
     for (const auto& ref : m_Pockets) {
         const AbstractPocket* pocket = ref.get();
         const auto* mouth = pocket ? dynamic_cast<const CircleCollider2D*>(pocket->pocketTrigger.get()) : nullptr;
         if (!mouth || !mouth->enabled() || pocket->hasBall) continue;
-        // Where along the aim the ball first overlaps the mouth.
         const Vec2 rel = mouth->gameObject().transform().position().xy() + mouth->offset() - from;
         const float along = Vec2::Dot(rel, u);
         const float across2 = rel.SqrLength() - along * along;
         const float reach = own->radius() + mouth->radius() + Physics2D::kSkin;
         if (across2 >= reach * reach) continue;
-        const float at = std::max(0.0f, along - std::sqrt(reach * reach - across2));
+        candidates.emplace_back(mouth, std::max(0.0f, along - std::sqrt(reach * reach - across2)));
+    }
+    for (const auto& [mouth, at] : candidates) {
         if (travel.empty()) {
             travel = StepTravel(launch, std::max(limit, 0.0f) + 1.0f);
             solidStep = stepReaching(limit);
@@ -362,7 +366,7 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
         if (!entered) continue;
         if (limit < travel.back() && *entered > solidStep) continue;  // the solid comes first
         if (best && *entered >= bestStep) continue;
-        best = std::make_pair(static_cast<const Collider2D*>(mouth), std::min(at, limit));
+        best = std::make_pair(mouth, std::min(at, limit));
         bestStep = *entered;
     }
     return best;
@@ -473,7 +477,21 @@ void InputControler::UpdateDashedLine() {
     // A pocket on the way takes the cue ball: the path ends at its mouth.
     // Before a solid, it must drop in before the cue ball first touches the solid.
     const float touch = !contact ? 101.0f : contact == hit.collider ? 1 + hit.distance : Vec2::Dot(c2 - S.xy(), u);
-    if (auto pocket = PocketOnTheWay(S.xy(), u, touch, contact)) {
+    // So may a slide or a teleporter that the cast passes a hair's breadth from: the world's
+    // sweep decides it by the step, as it does pockets.
+    std::vector<std::pair<const Collider2D*, float>> grazed;
+    if (contact && !contact->isTrigger()) {
+        std::vector<const Collider2D*> skip = passed;
+        skip.push_back(contact);
+        for (int i = 0; i < 4; ++i) {
+            const RaycastHit2D g = Physics2D::CircleCast(start.xy(), obstacleRadius + kGraze, u, std::max(0.0f, touch - 1.0f),
+                                                         ballLayerMask | hittableMask, true, skip);
+            if (!g) break;
+            if (g.collider->isTrigger() && !g.collider->gameObject().CompareTag("Pocket")) grazed.emplace_back(g.collider, 1 + g.distance);
+            skip.push_back(g.collider);
+        }
+    }
+    if (auto pocket = PocketOnTheWay(S.xy(), u, touch, contact, grazed)) {
         contact = pocket->first;
         c2 = S.xy() + u * pocket->second;
     }

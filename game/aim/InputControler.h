@@ -3,6 +3,7 @@
 // path (aim segment, contact marker, struck-ball and cue-ball segments) is recast every frame of
 // the drag, and the release fires the one shot of the level.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/Singleton.h"
@@ -127,8 +128,13 @@ private:
 
     /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
     /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
-    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(Vec2 from, Vec2 u, float limit,
-                                                                      const Collider2D* solid = nullptr) const;
+    /// `grazed`: other triggers the aim passes within a hair of, each with its distance; the same
+    /// rule decides whether one of them takes the ball first.
+    std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(
+        Vec2 from, Vec2 u, float limit, const Collider2D* solid = nullptr,
+        std::span<const std::pair<const Collider2D*, float>> grazed = {}) const;
+    /// How much wider than the ball the cast that looks for triggers grazed by is (world units).
+    static constexpr float kGraze = 0.01f;
 
     Ref<Cue> m_Cue;
     Shown m_Shown;

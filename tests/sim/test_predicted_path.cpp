@@ -131,6 +131,8 @@ TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMa
         {"a pocket taken before a ball", 40, 317.4f},
         {"a pocket taken in the step that ends in a rail's skin", 1, 193.0f},
         {"the same, by a cut corner's rail", 31, 315.5f},
+        {"a slide's corner passed a hair's breadth off, before the rails", 17, 142.0f},
+        {"a teleporter passed a hair's breadth off, before the rails", 38, 7.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
