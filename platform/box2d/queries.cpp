@@ -390,6 +390,35 @@ bool StepEntersTrigger(const Collider2D& trigger, float radius, Vec2 from, Vec2 
     return false;
 }
 
+namespace {
+
+// Whether the world's contact of a ball at `at` with child `i` of `shape` has points: what makes
+// it begin (a chain's edge leaves a ball past its end to the next edge).
+bool Touches(const b2Shape& shape, int32 i, const b2Transform& xf, const b2CircleShape& ball, const b2Transform& at) {
+    b2Manifold m;
+    switch (shape.GetType()) {
+    case b2Shape::e_circle:
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(&shape), xf, &ball, at);
+        break;
+    case b2Shape::e_polygon:
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&shape), xf, &ball, at);
+        break;
+    case b2Shape::e_edge:
+        b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(&shape), xf, &ball, at);
+        break;
+    case b2Shape::e_chain: {
+        b2EdgeShape edge;
+        static_cast<const b2ChainShape*>(&shape)->GetChildEdge(&edge, i);
+        b2CollideEdgeAndCircle(&m, &edge, xf, &ball, at);
+        break;
+    }
+    default: return false;
+    }
+    return m.pointCount > 0;
+}
+
+}  // namespace
+
 StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to) {
     if (!Finite(from) || !Finite(to) || !Finite(radius) || radius <= 0.0f) return StepMeeting::None;
     b2CircleShape ball;
@@ -402,7 +431,8 @@ StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to)
         const b2Shape& shape = *f->GetShape();
         const b2Body& body = *f->GetBody();
         for (int32 i = 0; i < shape.GetChildCount(); ++i) {
-            // The continuous collision stops the ball on the way, as the world's pass does.
+            // The continuous collision stops the ball on the way, as the world's pass does, when
+            // the contact there has points (else the world lets the step run on).
             b2TOIInput in;
             in.proxyA.Set(&shape, i);
             in.proxyB.Set(&ball, 0);
@@ -418,9 +448,14 @@ StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to)
             in.tMax = 1.0f;
             b2TOIOutput toi;
             b2TimeOfImpact(&toi, &in);
-            if (toi.state == b2TOIOutput::e_touching) return StepMeeting::OnTheWay;
-            // Or the step ends with the ball inside the skin.
-            if (b2TestOverlap(&shape, i, &ball, 0, body.GetTransform(), end)) out = StepMeeting::AtTheEnd;
+            // (An impact at the very end of the step is no impact to the world: the step is done.)
+            if (toi.state == b2TOIOutput::e_touching && toi.t < 1.0f - 10.0f * b2_epsilon) {
+                b2Transform at;
+                at.Set(ToB2(from + (to - from) * toi.t), 0.0f);
+                if (Touches(shape, i, body.GetTransform(), ball, at)) return StepMeeting::OnTheWay;
+            }
+            // Or the step ends with the contact touching.
+            if (Touches(shape, i, body.GetTransform(), ball, end)) out = StepMeeting::AtTheEnd;
         }
     }
     return out;

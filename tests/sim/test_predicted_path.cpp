@@ -61,7 +61,7 @@ TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLev
             }
         }
     ASSERT_GT(still, 10000);
-    EXPECT_GE(static_cast<double>(agreed) / static_cast<double>(still), 0.9995) << agreed << " of " << still;
+    EXPECT_EQ(agreed, still) << "first contacts shown that the shot did not make first";
     ASSERT_GT(struck.size(), 200u);
     ASSERT_GT(rail.size(), 5000u);
     EXPECT_LE(Median(struck), 0.05f);
@@ -133,6 +133,8 @@ TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMa
         {"the same, by a cut corner's rail", 31, 315.5f},
         {"a slide's corner passed a hair's breadth off, before the rails", 17, 142.0f},
         {"a teleporter passed a hair's breadth off, before the rails", 38, 7.4f},
+        {"a pocket's jaw met at the very end of a step, after the pocket", 3, 200.9f},
+        {"the same at another jaw", 21, 134.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
