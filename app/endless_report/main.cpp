@@ -5,11 +5,12 @@
 // widest range, and the ideas no table was laid around. With --out, each table is also written
 // there as a level file (endless_<seed>_<table>.json) for lumen-solve; --only N lays table N alone.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@
 
 using namespace lumen;
 
+namespace {
+
+// A whole number from `lo` to `hi`, all of `text`; else empty.
+std::optional<unsigned long long> Whole(const std::string& text, unsigned long long lo, unsigned long long hi) {
+    unsigned long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int tables = 50, seeds = 4, threads = 0;
     unsigned long long first = 1;
@@ -27,21 +40,38 @@ int main(int argc, char** argv) {
     int only = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--tables") tables = std::atoi(next().c_str());
-        else if (a == "--seeds") seeds = std::atoi(next().c_str());
-        else if (a == "--first") first = std::strtoull(next().c_str(), nullptr, 10);
-        else if (a == "--threads") threads = std::atoi(next().c_str());
-        else if (a == "--out") out = next();
-        else if (a == "--only") only = std::atoi(next().c_str());
-        else {
-            std::fprintf(stderr, "lumen-endless: unknown argument: %s\n", a.c_str());
+        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+        // Each option and the range its value must lie in.
+        struct Option {
+            const char* name;
+            unsigned long long lo, hi;
+        };
+        static constexpr Option kOptions[] = {{"--tables", 1, 500}, {"--seeds", 1, 100}, {"--first", 0, 1ull << 62},
+                                              {"--threads", 1, 1024}, {"--only", 1, 500}};
+        const Option* option = nullptr;
+        for (const Option& o : kOptions)
+            if (a == o.name) option = &o;
+        if (option) {
+            const auto v = Whole(value, option->lo, option->hi);
+            if (!v) {
+                std::fprintf(stderr, "lumen-endless: %s takes a whole number from %llu to %llu\n", option->name, option->lo,
+                             option->hi);
+                return 2;
+            }
+            ++i;
+            if (a == "--tables") tables = static_cast<int>(*v);
+            else if (a == "--seeds") seeds = static_cast<int>(*v);
+            else if (a == "--first") first = *v;
+            else if (a == "--threads") threads = static_cast<int>(*v);
+            else only = static_cast<int>(*v);
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else {
+            std::fprintf(stderr, "lumen-endless: unknown argument: %s (usage: lumen-endless [--tables N] [--seeds S] "
+                                 "[--first SEED] [--threads N] [--out DIR] [--only TABLE])\n",
+                         a.c_str());
             return 2;
         }
-    }
-    if (tables < 1 || tables > 500 || seeds < 1 || seeds > 100) {
-        std::fprintf(stderr, "lumen-endless: usage: lumen-endless [--tables N] [--seeds S] [--first SEED] [--threads N] [--out DIR] [--only TABLE]\n");
-        return 2;
     }
     levels::DefineLayers();
     std::vector<double> sum(static_cast<size_t>(tables), 0.0);

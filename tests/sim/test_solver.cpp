@@ -269,6 +269,11 @@ TEST(SolverTest, ToolsRefuseBadArgumentsAndLevelsInOneLine) {
         {"lumen-design", "--out " + dir.string() + " --levels 0", {"--levels", "from 1 to 200"}},
         {"lumen-design", "--out " + dir.string() + " --threads many", {"--threads", "from 1 to 1024"}},
         {"lumen-design", "--levels 3", {"--out"}},
+        {"lumen-endless", "--tables 2 --threads many", {"--threads", "from 1 to 1024"}},
+        {"lumen-endless", "--tables 0", {"--tables", "from 1 to 500"}},
+        {"lumen-endless", "--tables 2 --first 7x", {"--first"}},
+        {"lumen-endless", "--tables 2 --only", {"--only"}},
+        {"lumen-endless", "--out", {"unknown argument: --out"}},
     };
     for (const Case& c : cases) {
         const fs::path err = dir / "err.txt";
