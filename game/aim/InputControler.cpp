@@ -297,33 +297,31 @@ void InputControler::Mix(const Collider2D& other, float& restitution, float& thr
     friction = own ? std::sqrt(own->friction() * other.friction()) : other.friction();
 }
 
-LaunchedBall InputControler::Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const {
-    LaunchedBall launch;
-    launch.start = from;
-    launch.direction = u;
-    launch.speed = shootForce;
-    launch.damping = cueBody.linearDamping();
-    launch.step = Time::FixedDeltaTime();
-    return launch;
-}
-
 std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWay(
-    Vec2 from, Vec2 u, float limit, const Collider2D* solid, std::span<const std::pair<const Collider2D*, float>> grazed) const {
+    const BallSteps& steps, float limit, const Collider2D* solid, std::span<const std::pair<const Collider2D*, float>> grazed) const {
     const Cue* cue = m_Cue.get();
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
-    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
-    if (!own || !body) return std::nullopt;
+    if (!own || steps.empty()) return std::nullopt;
+    const float r = own->radius();
+    const Vec2 from = steps.At(0), u = steps.Direction();
     // The physics moves the ball in whole steps and takes it into a pocket by the step: what
-    // counts is the step in which it reaches the mouth against the one in which it reaches the
-    // solid (`limit`). Reached in the same step, the pocket has it.
-    const LaunchedBall launch = Launch(from, u, *body);
-    std::vector<float> travel;
-    auto stepReaching = [&](float d) {
-        return static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), d) - travel.begin());
-    };
-    std::optional<std::pair<const Collider2D*, float>> best;
-    size_t bestStep = 0, solidStep = 0;
+    // counts is the step in which it reaches the mouth against the one in which the contact with
+    // the solid (`limit` along the aim) begins: the one whose continuous collision stops the ball
+    // there, or the one after a step that ends in its skin. Reached in the same step, the pocket
+    // has it.
+    const bool solidReached = limit < steps.End(steps.size() - 1);
+    size_t solidStep = steps.Reaching(limit);
     bool clipped = true;  // the solid's step ends where the ball meets it
+    if (solid && !solid->isTrigger() && solidReached) {
+        Physics2D::StepMeeting met = Physics2D::StepMeeting::None;
+        if (auto k = steps.FirstAround(limit, 2, [&](size_t k) {
+                met = Physics2D::StepMeets(*solid, r, steps.At(steps.Start(k)), steps.At(steps.End(k)));
+                return met != Physics2D::StepMeeting::None;
+            })) {
+            clipped = met == Physics2D::StepMeeting::OnTheWay;
+            solidStep = clipped ? *k : *k + 1;
+        }
+    }
     // Each pocket's mouth, and each trigger the aim grazes, with where along the aim the ball
     // comes within the physics' skin of it.
     std::vector<std::pair<const Collider2D*, float>> candidates(grazed.begin(), grazed.end());
@@ -334,37 +332,22 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
         const Vec2 rel = mouth->gameObject().transform().position().xy() + mouth->offset() - from;
         const float along = Vec2::Dot(rel, u);
         const float across2 = rel.SqrLength() - along * along;
-        const float reach = own->radius() + mouth->radius() + Physics2D::kSkin;
+        const float reach = r + mouth->radius() + Physics2D::kSkin;
         if (across2 >= reach * reach) continue;
         candidates.emplace_back(mouth, std::max(0.0f, along - std::sqrt(reach * reach - across2)));
     }
+    std::optional<std::pair<const Collider2D*, float>> best;
+    size_t bestStep = 0;
     for (const auto& [mouth, at] : candidates) {
-        if (travel.empty()) {
-            travel = StepTravel(launch, std::max(limit, 0.0f) + 1.0f);
-            solidStep = stepReaching(limit);
-            // The step in which the contact with the solid begins: the one whose continuous
-            // collision stops the ball there, or the one after a step that ends in its skin.
-            if (solid && !solid->isTrigger() && limit < travel.back())
-                for (size_t k = solidStep > 0 ? solidStep - 1 : 0; k <= solidStep + 2 && k < travel.size(); ++k) {
-                    const Physics2D::StepMeeting met = Physics2D::StepMeets(
-                        *solid, own->radius(), from + u * (k > 0 ? travel[k - 1] : 0.0f), from + u * travel[k]);
-                    if (met == Physics2D::StepMeeting::None) continue;
-                    solidStep = met == Physics2D::StepMeeting::OnTheWay ? k : k + 1;
-                    clipped = met == Physics2D::StepMeeting::OnTheWay;
-                    break;
-                }
-        }
-        if (at >= travel.back()) continue;  // the ball stops first
-        // The physics' own answer for the steps about it.
-        const size_t near = stepReaching(at);
-        std::optional<size_t> entered;
-        for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size() && !entered; ++k) {
-            // The step that meets the solid ends there.
-            const float d0 = k > 0 ? travel[k - 1] : 0.0f, d1 = k == solidStep && clipped ? std::min(travel[k], std::max(limit, d0)) : travel[k];
-            if (Physics2D::StepEntersTrigger(*mouth, own->radius(), from + u * d0, from + u * d1)) entered = k;
-        }
+        if (at >= steps.End(steps.size() - 1)) continue;  // the ball stops first
+        // The physics' own answer for the steps about it; the step that meets the solid ends there.
+        const auto entered = steps.FirstAround(at, 1, [&](size_t k) {
+            const float d0 = steps.Start(k);
+            const float d1 = k == solidStep && clipped ? std::min(steps.End(k), std::max(limit, d0)) : steps.End(k);
+            return Physics2D::StepEntersTrigger(*mouth, r, steps.At(d0), steps.At(d1));
+        });
         if (!entered) continue;
-        if (limit < travel.back() && *entered > solidStep) continue;  // the solid comes first
+        if (solidReached && *entered > solidStep) continue;  // the solid comes first
         if (best && *entered >= bestStep) continue;
         best = std::make_pair(mouth, std::min(at, limit));
         bestStep = *entered;
@@ -372,13 +355,11 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     return best;
 }
 
-std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving) const {
+std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, const BallSteps& steps, ImpactStep* resolving) const {
     const Cue* cue = m_Cue.get();
     const auto* cueShape = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
     const auto* struckShape = dynamic_cast<const CircleCollider2D*>(&struck);
-    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
-    if (!cueShape || !struckShape || !body) return std::nullopt;
-    const LaunchedBall launch = Launch(cue->transform().position().xy(), direction, *body);
+    if (!cueShape || !struckShape) return std::nullopt;
     const Vec2 target = struck.gameObject().transform().position().xy();
     const float rCue = cueShape->radius(), rStruck = struckShape->radius();
     // The march asks the physics' own continuous collision where each step would stop the ball.
@@ -388,23 +369,20 @@ std::optional<Vec2> InputControler::ImpactOn(const Collider2D& struck, Vec2 dire
         if (Vec2::Distance(from, target) > reach + 0.01f) return std::optional<float>{};
         return Physics2D::CircleTimeOfImpact(from, to, rCue, target, rStruck);
     };
-    return ImpactCentre(launch, target, rCue + rStruck, impactEarly, stepImpact, 1200, resolving);
+    return ImpactCentre(steps, target, rCue + rStruck, stepImpact, resolving);
 }
 
-bool InputControler::MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const {
+bool InputControler::MeetsOnItsSteps(const Collider2D& solid, const BallSteps& steps, float distance) const {
     const Cue* cue = m_Cue.get();
     const auto* own = cue ? dynamic_cast<const CircleCollider2D*>(cue->BallCollider()) : nullptr;
-    const Body2D* body = cue ? cue->m_Rb.get() : nullptr;
-    if (!own || !body) return true;
-    const LaunchedBall launch = Launch(cue->transform().position().xy(), u, *body);
-    const std::vector<float> travel = StepTravel(launch, distance + 1.0f);
-    if (travel.empty() || travel.back() < distance) return true;  // stops short: not this one's call
-    const size_t near = static_cast<size_t>(std::lower_bound(travel.begin(), travel.end(), distance) - travel.begin());
-    for (size_t k = near > 0 ? near - 1 : 0; k <= near + 1 && k < travel.size(); ++k)
-        if (Physics2D::StepMeets(solid, own->radius(), launch.start + u * (k > 0 ? travel[k - 1] : 0.0f),
-                                 launch.start + u * travel[k]) != Physics2D::StepMeeting::None)
-            return true;
-    return false;
+    if (!own || steps.empty() || steps.End(steps.size() - 1) < distance) return true;  // stops short: not this one's call
+    return steps
+        .FirstAround(distance, 1,
+                     [&](size_t k) {
+                         return Physics2D::StepMeets(solid, own->radius(), steps.At(steps.Start(k)), steps.At(steps.End(k))) !=
+                                Physics2D::StepMeeting::None;
+                     })
+        .has_value();
 }
 
 std::optional<std::pair<Vec2, Vec2>> InputControler::StrikeByPhysics(const Collider2D& struck, Vec2 centre,
@@ -456,6 +434,16 @@ void InputControler::UpdateDashedLine() {
     // A ball the cue ball's steps carry it past (a graze the physics never resolves) is cast
     // through, to what lies beyond it.
     std::vector<const Collider2D*> passed;
+    const Cue* cueBall = m_Cue.get();
+    const Body2D* cueBody = cueBall ? cueBall->m_Rb.get() : nullptr;
+    LaunchedBall launch;
+    launch.start = S.xy();
+    launch.direction = u;
+    launch.speed = shootForce;
+    launch.damping = cueBody ? cueBody->linearDamping() : 0.0f;
+    launch.step = Time::FixedDeltaTime();
+    // The steps the shot would take, as far as the cast looks (the queries below all ask about them).
+    const BallSteps steps(launch, 101.0f);
     RaycastHit2D hit;
     ImpactStep resolving;
     Vec2 c2;
@@ -464,11 +452,11 @@ void InputControler::UpdateDashedLine() {
         c2 = hit ? hit.point + hit.normal * (obstacleRadius + virtualBallOffset) : Vec2{};
         if (!hit || hit.collider->isTrigger()) break;
         if (hit.collider->gameObject().CompareTag("Ball")) {
-            if (auto impact = ImpactOn(*hit.collider, u, &resolving)) {
+            if (auto impact = ImpactOn(*hit.collider, steps, &resolving)) {
                 c2 = *impact;
                 break;
             }
-        } else if (hit.collider->shape() == ColliderShape::Edge || MeetsOnItsSteps(*hit.collider, u, hit.distance + 1)) {
+        } else if (hit.collider->shape() == ColliderShape::Edge || MeetsOnItsSteps(*hit.collider, steps, hit.distance + 1)) {
             break;  // a rail's graze is what its neighbouring stretch meets anyway
         }
         passed.push_back(hit.collider);
@@ -491,7 +479,7 @@ void InputControler::UpdateDashedLine() {
             skip.push_back(g.collider);
         }
     }
-    if (auto pocket = PocketOnTheWay(S.xy(), u, touch, contact, grazed)) {
+    if (auto pocket = PocketOnTheWay(steps, touch, contact, grazed)) {
         contact = pocket->first;
         c2 = S.xy() + u * pocket->second;
     }

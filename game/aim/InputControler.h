@@ -39,9 +39,6 @@ public:
     uint32_t hittableMask = 0;
     float shootForce = 0;
     bool isShotTriggered = false;
-    /// How far short of touching the physics resolves a fast ball's impact (world units): the
-    /// contact marker on a ball is found by marching the cue ball's steps with it.
-    float impactEarly = 0.015f;
     /// Fine aim: with the finger at least this far from the cue ball (world units) the drag turns
     /// the stick by `fineDegreesPerUnit` per unit the finger travels round the ball, whatever the
     /// distance (0.04° a pixel on a 1080-pixel-wide screen, so no tenth is ever skipped); nearer
@@ -106,14 +103,12 @@ private:
     void DissableDashedLine();
     void SetSegment(size_t index, Vec3 a, Vec3 b);
     void EnableSegment(size_t index, bool enabled);
-    /// The cue ball's centre when the physics will resolve its contact with `struck`, and the
-    /// step that resolves it.
-    std::optional<Vec2> ImpactOn(const Collider2D& struck, Vec2 direction, ImpactStep* resolving = nullptr) const;
-    /// The cue ball as a shot along `u` from `from` launches it.
-    LaunchedBall Launch(Vec2 from, Vec2 u, const Body2D& cueBody) const;
-    /// Whether the cue ball's steps along `u` meet `solid`, which the aim's cast touches
-    /// `distance` from the cue ball's centre (false: they graze by it).
-    bool MeetsOnItsSteps(const Collider2D& solid, Vec2 u, float distance) const;
+    /// The cue ball's centre when the physics will resolve its contact with `struck` on the aim's
+    /// `steps`, and the step that resolves it.
+    std::optional<Vec2> ImpactOn(const Collider2D& struck, const BallSteps& steps, ImpactStep* resolving = nullptr) const;
+    /// Whether the cue ball's `steps` meet `solid`, which the aim's cast touches `distance` along
+    /// them (false: they graze by it).
+    bool MeetsOnItsSteps(const Collider2D& solid, const BallSteps& steps, float distance) const;
     /// The cue ball's and the struck ball's velocities off a ball contact that the collision
     /// model cannot draw, from the physics' own step of it: another ball or a rail crowds the
     /// contact (within a step's travel of either ball), or the cut is hair-thin (the balls meet
@@ -126,12 +121,12 @@ private:
     /// The restitution, its threshold and the friction of the cue ball's contact with `other`.
     void Mix(const Collider2D& other, float& restitution, float& threshold, float& friction) const;
 
-    /// Along the aim from the cue ball's centre, where it first reaches a pocket's mouth (the
-    /// pocket takes it there) before `limit`: the pocket's mouth and that distance.
-    /// `grazed`: other triggers the aim passes within a hair of, each with its distance; the same
-    /// rule decides whether one of them takes the ball first.
+    /// Along the aim's `steps`, the pocket's mouth that takes the cue ball before `solid`, met
+    /// `limit` along them, and how far along it is. `grazed`: other triggers the aim passes within
+    /// a hair of, each with its distance; the same rule decides whether one of them takes the
+    /// ball first.
     std::optional<std::pair<const Collider2D*, float>> PocketOnTheWay(
-        Vec2 from, Vec2 u, float limit, const Collider2D* solid = nullptr,
+        const BallSteps& steps, float limit, const Collider2D* solid = nullptr,
         std::span<const std::pair<const Collider2D*, float>> grazed = {}) const;
     /// How much wider than the ball the cast that looks for triggers grazed by is (world units).
     static constexpr float kGraze = 0.01f;
