@@ -226,29 +226,42 @@ RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distanc
     return best;
 }
 
-std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius) {
-    if (!Finite(from) || !Finite(to) || !Finite(other) || !Finite(radius) || !Finite(otherRadius) || radius <= 0.0f ||
-        otherRadius <= 0.0f)
-        return std::nullopt;
-    // The same query, with the same sweeps, as the world's own time-of-impact pass.
-    b2CircleShape a, b;
-    a.m_radius = radius;
-    b.m_radius = otherRadius;
+namespace {
+
+// The world's own time-of-impact query, with the same sweeps as its pass: a ball of `radius`
+// moving from `from` to `to` in one step against child `child` of `still`, which stands with its
+// body's world centre at `centre` (local centre `local`) turned by `angle`.
+b2TOIOutput MovingBallImpact(float radius, Vec2 from, Vec2 to, const b2Shape& still, int32 child, b2Vec2 centre,
+                             b2Vec2 local, float angle) {
+    b2CircleShape ball;
+    ball.m_radius = radius;
     b2TOIInput in;
-    in.proxyA.Set(&a, 0);
-    in.proxyB.Set(&b, 0);
+    in.proxyA.Set(&ball, 0);
+    in.proxyB.Set(&still, child);
     in.sweepA.localCenter.SetZero();
     in.sweepA.c0 = ToB2(from);
     in.sweepA.c = ToB2(to);
     in.sweepA.a0 = in.sweepA.a = 0.0f;
     in.sweepA.alpha0 = 0.0f;
-    in.sweepB.localCenter.SetZero();
-    in.sweepB.c0 = in.sweepB.c = ToB2(other);
-    in.sweepB.a0 = in.sweepB.a = 0.0f;
+    in.sweepB.localCenter = local;
+    in.sweepB.c0 = in.sweepB.c = centre;
+    in.sweepB.a0 = in.sweepB.a = angle;
     in.sweepB.alpha0 = 0.0f;
     in.tMax = 1.0f;
     b2TOIOutput out;
     b2TimeOfImpact(&out, &in);
+    return out;
+}
+
+}  // namespace
+
+std::optional<float> CircleTimeOfImpact(Vec2 from, Vec2 to, float radius, Vec2 other, float otherRadius) {
+    if (!Finite(from) || !Finite(to) || !Finite(other) || !Finite(radius) || !Finite(otherRadius) || radius <= 0.0f ||
+        otherRadius <= 0.0f)
+        return std::nullopt;
+    b2CircleShape still;
+    still.m_radius = otherRadius;
+    const b2TOIOutput out = MovingBallImpact(radius, from, to, still, 0, ToB2(other), b2Vec2_zero, 0.0f);
     if (out.state != b2TOIOutput::e_touching) return std::nullopt;
     return out.t;
 }
@@ -433,21 +446,8 @@ StepMeeting StepMeets(const Collider2D& solid, float radius, Vec2 from, Vec2 to)
         for (int32 i = 0; i < shape.GetChildCount(); ++i) {
             // The continuous collision stops the ball on the way, as the world's pass does, when
             // the contact there has points (else the world lets the step run on).
-            b2TOIInput in;
-            in.proxyA.Set(&shape, i);
-            in.proxyB.Set(&ball, 0);
-            in.sweepA.localCenter = body.GetLocalCenter();
-            in.sweepA.c0 = in.sweepA.c = body.GetWorldCenter();
-            in.sweepA.a0 = in.sweepA.a = body.GetAngle();
-            in.sweepA.alpha0 = 0.0f;
-            in.sweepB.localCenter.SetZero();
-            in.sweepB.c0 = ToB2(from);
-            in.sweepB.c = ToB2(to);
-            in.sweepB.a0 = in.sweepB.a = 0.0f;
-            in.sweepB.alpha0 = 0.0f;
-            in.tMax = 1.0f;
-            b2TOIOutput toi;
-            b2TimeOfImpact(&toi, &in);
+            const b2TOIOutput toi =
+                MovingBallImpact(radius, from, to, shape, i, body.GetWorldCenter(), body.GetLocalCenter(), body.GetAngle());
             // (An impact at the very end of the step is no impact to the world: the step is done.)
             if (toi.state == b2TOIOutput::e_touching && toi.t < 1.0f - 10.0f * b2_epsilon) {
                 b2Transform at;
