@@ -34,36 +34,31 @@ std::optional<unsigned long long> Whole(const std::string& text, unsigned long l
 }  // namespace
 
 int main(int argc, char** argv) {
-    int tables = 50, seeds = 4, threads = 0;
-    unsigned long long first = 1;
+    unsigned long long tablesGiven = 50, seedsGiven = 4, threadsGiven = 0, first = 1, onlyGiven = 0;
     std::string out;
-    int only = 0;
+    // Each option, the range its value must lie in and where it goes (threads 0: every core).
+    struct Option {
+        const char* name;
+        unsigned long long lo, hi;
+        unsigned long long* into;
+    };
+    const Option options[] = {{"--tables", 1, 500, &tablesGiven},   {"--seeds", 1, 100, &seedsGiven},
+                              {"--first", 0, 1ull << 62, &first},   {"--threads", 1, 1024, &threadsGiven},
+                              {"--only", 1, 500, &onlyGiven}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const std::string value = i + 1 < argc ? argv[i + 1] : "";
-        // Each option and the range its value must lie in.
-        struct Option {
-            const char* name;
-            unsigned long long lo, hi;
-        };
-        static constexpr Option kOptions[] = {{"--tables", 1, 500}, {"--seeds", 1, 100}, {"--first", 0, 1ull << 62},
-                                              {"--threads", 1, 1024}, {"--only", 1, 500}};
         const Option* option = nullptr;
-        for (const Option& o : kOptions)
+        for (const Option& o : options)
             if (a == o.name) option = &o;
         if (option) {
-            const auto v = Whole(value, option->lo, option->hi);
+            const auto v = Whole(i + 1 < argc ? argv[i + 1] : "", option->lo, option->hi);
             if (!v) {
                 std::fprintf(stderr, "lumen-endless: %s takes a whole number from %llu to %llu\n", option->name, option->lo,
                              option->hi);
                 return 2;
             }
+            *option->into = *v;
             ++i;
-            if (a == "--tables") tables = static_cast<int>(*v);
-            else if (a == "--seeds") seeds = static_cast<int>(*v);
-            else if (a == "--first") first = *v;
-            else if (a == "--threads") threads = static_cast<int>(*v);
-            else only = static_cast<int>(*v);
         } else if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else {
@@ -73,6 +68,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const int tables = static_cast<int>(tablesGiven), seeds = static_cast<int>(seedsGiven);
+    const int threads = static_cast<int>(threadsGiven), only = static_cast<int>(onlyGiven);
     levels::DefineLayers();
     std::vector<double> sum(static_cast<size_t>(tables), 0.0);
     float narrowest = 1e9f;
