@@ -478,14 +478,28 @@ TEST(ChangedRegionsTest, ChangesCoverWhatMovedAndNothingFarAway) {
     }
 }
 
+/// A software renderer drawing into a surface of its own, for the tests that read its pixels.
+struct SoftwareTarget {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SoftwareTarget(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+};
+
 // A turned sprite drawn again at the same size, angle and flips is blended from the image kept
 // turned: over a busy background, on the screen and inside a texture target, clipped or not, it
 // gives the very pixels of SDL turning it on every draw, whatever the tint.
 TEST(TurnedSpriteTest, KeptTurnedSpritesGiveThePixelsOfTurningEachTime) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(200, 160);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Renderer* renderer = soft.renderer;
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 160);
     ASSERT_NE(target, nullptr);
     struct Case {
@@ -553,17 +567,15 @@ TEST(TurnedSpriteTest, KeptTurnedSpritesGiveThePixelsOfTurningEachTime) {
         SDL_SetRenderTarget(renderer, nullptr);
     }
     SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // While fingerprinting, no drawing call may reach the target: every one only adds to the print,
 // and a different argument gives a different print.
 TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(64, 48);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
+    SDL_Renderer* renderer = soft.renderer;
     const std::vector<uint8_t> blank(static_cast<const uint8_t*>(surface->pixels),
                                      static_cast<const uint8_t*>(surface->pixels) + surface->pitch * surface->h);
     {
@@ -607,18 +619,16 @@ TEST(FingerprintTest, EveryDrawingCallIsHeldBackAndCounted) {
         SDL_RenderFlush(renderer);
         EXPECT_FALSE(std::memcmp(surface->pixels, blank.data(), blank.size()) == 0);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // A still screen is fingerprinted every frame and never presented: its clip changes must not
 // reach SDL, which queues each one until the next present. The clip in force when the
 // fingerprint ends is the one the next drawing call is cut by.
 TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(64, 48);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
+    SDL_Renderer* renderer = soft.renderer;
     {
         sdl::RenderDevice device(renderer);
         device.BeginFrame();
@@ -644,17 +654,15 @@ TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
         device.PopClip();
         EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer));
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // A page of a carousel not shown lies wholly outside its clip: its texts and sprites change no
 // pixel, so no image of theirs is made; one reaching into the clip is made and drawn.
 TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(64, 48);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
+    SDL_Renderer* renderer = soft.renderer;
     const auto sprite = Sprite::Get("ball_cue");
     const Color c = Color::RGBA(250, 240, 230);
     struct Case {
@@ -689,8 +697,6 @@ TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
         EXPECT_FALSE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; }));
         device.PopClip();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // Drawing only frames whose picture changed: a still table is drawn once, a move, a new colour
@@ -728,10 +734,10 @@ TEST(ChangedFramesTest, AStillScreenIsNotDrawnAgain) {
 // Shapes far beyond the screen (a wall the size of a continent, a point at 1e30, not a number)
 // are clipped as floats: nothing converts an out-of-range float to int or sizes a buffer by it.
 TEST(SoftShapesTest, ShapesFarOffScreenAreClippedBeforeAnyConversion) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(64, 48);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
+    SDL_Renderer* renderer = soft.renderer;
     auto pixel = [&](int x, int y) {
         SDL_RenderFlush(renderer);
         return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
@@ -747,18 +753,16 @@ TEST(SoftShapesTest, ShapesFarOffScreenAreClippedBeforeAnyConversion) {
         EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(pixel(63, 47) & 0xFFFFFF, 0xFFFFFFu) << "a rectangle beyond every edge fills the screen";
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // A shape drawn again with the same arguments is blitted from the image kept of it: over any
 // background it gives the very pixels of drawing it afresh, a changed argument draws the changed
 // shape, and the kept images stay within their budget.
 TEST(SoftShapesTest, KeptShapesGiveTheFreshPixels) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
+    const SoftwareTarget soft(160, 120);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
+    SDL_Renderer* renderer = soft.renderer;
     const auto sprite = Sprite::Get("ball_object");
     const Vec2 line[3] = {{12, 10}, {70, 60}, {150, 20}};
     const float widths[3] = {3, 7, 5};
@@ -810,8 +814,6 @@ TEST(SoftShapesTest, KeptShapesGiveTheFreshPixels) {
         EXPECT_GT(shapes.keptCount(), 0u);
         EXPECT_LE(shapes.keptBytes(), size_t(6) << 20);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 TEST(CameraTest, ScreenAndWorldRoundTrip) {
