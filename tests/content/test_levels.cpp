@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/main_scene.h"
+#include "tests/support/shipped_levels.h"
 #include "sim/aim_tips.h"
 #include "sim/sweep.h"
 #include "game/levels/LevelBuilder.h"
@@ -18,17 +19,6 @@ using namespace lumen;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<levels::LevelData> ShippedLevels() {
-    std::vector<levels::LevelData> out;
-    Engine engine;  // LevelScenePaths reads the engine's assets folder
-    for (const std::string& p : content::LevelScenePaths()) {
-        auto parsed = levels::LoadLevelFile((fs::path(LUMEN_ASSETS_DIR) / p).string());
-        EXPECT_TRUE(parsed.level) << parsed.error;
-        if (parsed.level) out.push_back(std::move(*parsed.level));
-    }
-    return out;
-}
 
 /// The release time of a sweep row (row 0: as early as the table allows).
 std::optional<double> Release(const levels::LevelData& level, size_t row) {
@@ -41,7 +31,7 @@ size_t Rows(const levels::LevelData& level) { return solver::MotionPeriod(level)
 
 TEST(ShippedLevelsTest, EveryTipWinsWithRoomAndNoTapWinsAfterTheFirst) {
     levels::DefineLayers();
-    const auto set = ShippedLevels();
+    const auto set = support::ShippedLevels();
     ASSERT_GE(set.size(), 50u);
     for (size_t i = 0; i < set.size(); ++i) {
         const levels::LevelData& level = set[i];
@@ -80,7 +70,7 @@ TEST(ShippedLevelsTest, AllSolvableAndTheyRampUpByBandsOfTen) {
     GTEST_SKIP() << "the sweeps run in the optimised build";
 #endif
     levels::DefineLayers();
-    const auto set = ShippedLevels();
+    const auto set = support::ShippedLevels();
     ASSERT_GE(set.size(), 50u);
     std::vector<double> fraction;
     for (const auto& level : set) {

@@ -61,6 +61,14 @@ protected:
         CreateObject("HapticManager").AddComponent<HapticManager>();
     }
 
+    // Asks for the effect now: whether it played (the rate limit may drop it).
+    static bool PlaysNow(SoundID id) {
+        AudioManager& audio = *AudioManager::Instance();
+        const float before = audio.LastSoundPlayTime();
+        audio.PlayEffect(id);
+        return audio.LastSoundPlayTime() != before;
+    }
+
     fs::path dir;
     support::LogCapture captured;
     std::vector<std::string>& errors = captured.errors;
@@ -69,27 +77,21 @@ protected:
 TEST_F(FeedbackTest, EffectsShareOneRateLimitInGameTime) {
     auto engine = StartEngine();
     AddManagers();
-    AudioManager& audio = *AudioManager::Instance();
-    const auto playedAt = [&](SoundID id) {
-        const float before = audio.LastSoundPlayTime();
-        audio.PlayEffect(id);
-        return audio.LastSoundPlayTime() != before;
-    };
     for (int i = 0; i < 30; ++i) engine->Frame();  // 0.5 s: past the first interval
-    EXPECT_TRUE(playedAt(SoundID::BallHit));
-    EXPECT_FALSE(playedAt(SoundID::BallHit)) << "two contacts in one frame: one sound";
+    EXPECT_TRUE(PlaysNow(SoundID::BallHit));
+    EXPECT_FALSE(PlaysNow(SoundID::BallHit)) << "two contacts in one frame: one sound";
     for (int i = 0; i < 3; ++i) engine->Frame();  // 0.05 s
-    EXPECT_FALSE(playedAt(SoundID::BallInPocket)) << "a different sound 0.05 s later is dropped too";
+    EXPECT_FALSE(PlaysNow(SoundID::BallInPocket)) << "a different sound 0.05 s later is dropped too";
     for (int i = 0; i < 4; ++i) engine->Frame();  // 0.117 s after the first
-    EXPECT_TRUE(playedAt(SoundID::BallInPocket));
+    EXPECT_TRUE(PlaysNow(SoundID::BallInPocket));
 
     // Frozen game time: real frames pass, the limit does not.
     Time::SetTimeScale(0);
     for (int i = 0; i < 60; ++i) engine->Frame();
-    EXPECT_FALSE(playedAt(SoundID::BallHit));
+    EXPECT_FALSE(PlaysNow(SoundID::BallHit));
     Time::SetTimeScale(1);
     for (int i = 0; i < 7; ++i) engine->Frame();
-    EXPECT_TRUE(playedAt(SoundID::BallHit));
+    EXPECT_TRUE(PlaysNow(SoundID::BallHit));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -98,20 +100,14 @@ TEST_F(FeedbackTest, EffectsShareOneRateLimitInGameTime) {
 TEST_F(FeedbackTest, AnEffectExactlyTheIntervalAfterTheLastPlays) {
     auto engine = StartEngine();
     AddManagers();
-    AudioManager& audio = *AudioManager::Instance();
-    const auto playedAt = [&](SoundID id) {
-        const float before = audio.LastSoundPlayTime();
-        audio.PlayEffect(id);
-        return audio.LastSoundPlayTime() != before;
-    };
     for (int i = 0; i < 30; ++i) engine->Frame();
     for (int pair = 0; pair < 120; ++pair) {
         SCOPED_TRACE(testing::Message() << "at game time " << Time::GameTime());
-        ASSERT_TRUE(playedAt(SoundID::BallHit));
+        ASSERT_TRUE(PlaysNow(SoundID::BallHit));
         for (int i = 0; i < 5; ++i) engine->Frame();
-        EXPECT_FALSE(playedAt(SoundID::BallHitWall));
+        EXPECT_FALSE(PlaysNow(SoundID::BallHitWall));
         engine->Frame();
-        EXPECT_TRUE(playedAt(SoundID::BallHitWall));
+        EXPECT_TRUE(PlaysNow(SoundID::BallHitWall));
         for (int i = 0; i < 7 + pair % 5; ++i) engine->Frame();
     }
 }

@@ -4,31 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/levels/LevelData.h"
 #include "sim/path_check.h"
+#include "tests/support/shipped_levels.h"
 
 using namespace lumen;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<levels::LevelData> ShippedLevels() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(LUMEN_ASSETS_DIR) / "levels"))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<levels::LevelData> out;
-    for (const fs::path& f : files) {
-        levels::LevelParse parsed = levels::LoadLevelFile(f.string());
-        if (parsed.level) out.push_back(*parsed.level);
-        else ADD_FAILURE() << parsed.error;
-    }
-    return out;
-}
 
 float Median(std::vector<float> v) {
     if (v.empty()) return 0;
@@ -38,7 +23,7 @@ float Median(std::vector<float> v) {
 
 TEST(PredictedPathTest, ShownContactsAndLinesAreWhatTheShotDoesOnEveryShippedLevel) {
     // Every 1.3 degrees (so each level is met at many offsets from its balls' edges).
-    const std::vector<levels::LevelData> shipped = ShippedLevels();
+    const std::vector<levels::LevelData> shipped = support::ShippedLevels();
     ASSERT_GE(shipped.size(), 50u);
     long still = 0, agreed = 0;
     std::vector<float> struck, cueAfterBall, rail;
@@ -111,7 +96,7 @@ TEST(PredictedPathTest, CrowdedAndHairThinContactsAreDrawnAsTheShotGoes) {
 // is shown, one its steps pass by is cast through, and a pocket's mouth beside a rail or a wall
 // takes the ball when the step that reaches it comes first.
 TEST(PredictedPathTest, AtTheEdgesOfBallsWallsAndPocketMouthsTheShownContactIsMade) {
-    const std::vector<levels::LevelData> shipped = ShippedLevels();
+    const std::vector<levels::LevelData> shipped = support::ShippedLevels();
     ASSERT_GE(shipped.size(), 50u);
     struct Case {
         const char* what;

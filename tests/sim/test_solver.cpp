@@ -25,18 +25,12 @@
 #include "sim/sweep.h"
 #include "platform/arena/arena.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_levels.h"
 
 using namespace lumen;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<fs::path> ShippedLevels() {
-    std::vector<fs::path> out;
-    Engine engine;  // LevelScenePaths reads the engine's assets folder
-    for (const std::string& p : content::LevelScenePaths()) out.push_back(fs::path(LUMEN_ASSETS_DIR) / p);
-    return out;
-}
 
 levels::LevelData Load(const fs::path& file) {
     auto parsed = levels::LoadLevelFile(file.string());
@@ -91,7 +85,7 @@ std::vector<size_t> ShippedLevelIndices() {
 struct ShippedLevelTest : ::testing::TestWithParam<size_t> {};
 
 TEST(SolverTest, TheLevelListWithoutAnEngineIsTheGamesOwn) {
-    EXPECT_EQ(ShippedLevelFiles(), ShippedLevels());
+    EXPECT_EQ(ShippedLevelFiles(), support::ShippedLevelPaths());
 }
 
 TEST_P(ShippedLevelTest, ShotsRepeatExactlyAndMatchTheGame) {
@@ -134,7 +128,7 @@ TEST_P(ShippedLevelTest, ShotsRepeatExactlyAndMatchTheGame) {
 // the same outcome on the same frame.
 TEST(SolverTest, LateReleasesOnAMovingTableMatchTheGame) {
     levels::DefineLayers();
-    const auto files = ShippedLevels();
+    const auto files = support::ShippedLevelPaths();
     int index = -1;
     std::optional<double> period;
     for (size_t i = 0; i < files.size() && index < 0; ++i)
