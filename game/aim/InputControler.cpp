@@ -338,7 +338,9 @@ std::optional<std::pair<const Collider2D*, float>> InputControler::PocketOnTheWa
     }
     std::optional<std::pair<const Collider2D*, float>> best;
     size_t bestStep = 0;
-    for (const auto& [mouth, at] : candidates) {
+    for (const auto& candidate : candidates) {
+        const Collider2D* mouth = candidate.first;  // named, not bound: lambdas below take it
+        const float at = candidate.second;
         if (at >= steps.End(steps.size() - 1)) continue;  // the ball stops first
         // The physics' own answer for the steps about it; the step that meets the solid ends there.
         const auto entered = steps.FirstAround(at, 1, [&](size_t k) {
