@@ -78,6 +78,13 @@ struct VideoSystem::Impl {
     std::vector<uint8_t> pixels;
     bool pixelsValid = false;
     std::vector<SDL_Rect> unread;
+    // What the window shows. The software renderer's window keeps its pixels from one present to
+    // the next, so where the frame's scale to the window is exact, only what was drawn into the
+    // frame since the last copy is copied again.
+    bool windowKeepsPixels = false;
+    bool windowHoldsFrame = false;
+    bool uncopiedWhole = true;
+    std::vector<SDL_Rect> uncopied;
 
     bool OpenWindowed();
     bool OpenHeadless();
@@ -92,6 +99,11 @@ struct VideoSystem::Impl {
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
     void SetPaused(bool paused);
     bool CreateTargets();
+    void NotCopied(const std::vector<SDL_Rect>& rects);
+    /// Frame pixels to a window pixel where a part of the frame copied to the window gives the
+    /// very pixels a whole copy gives there; 0 where the window must take the whole frame.
+    int PartialCopyStep() const;
+    void ShowInWindow();
 };
 
 bool VideoSystem::Impl::CreateTargets() {
@@ -107,6 +119,7 @@ bool VideoSystem::Impl::CreateTargets() {
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
     pixelsValid = false;
+    windowHoldsFrame = false;
     // The frame target keeps its pixels between frames on every renderer, and drawing clipped
     // gives inside the clip the very pixels of drawing whole (scissoring on a graphics card,
     // clipped spans in software): each frame draws only what changed.
@@ -138,6 +151,8 @@ bool VideoSystem::Impl::OpenWindowed() {
         log::Error("Cannot create a renderer: ", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    windowKeepsPixels = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return true;
 }
 
@@ -208,6 +223,7 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     ++framesDrawn;
     if (!redrawChanges) {
         pixelsValid = false;
+        uncopiedWhole = true;
         return DrawPasses();
     }
     if (!listed) Fingerprint();
@@ -225,8 +241,10 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     if (!whole && changed.empty()) return;  // the frame holds this very picture already
     if (whole) {
         pixelsValid = false;
+        uncopiedWhole = true;
     } else {
         Drawn(changed);
+        NotCopied(changed);
         device->SetRegion(std::move(changed));
     }
     DrawPasses();
@@ -237,6 +255,49 @@ void VideoSystem::Impl::Drawn(const std::vector<SDL_Rect>& rects) {
     if (!pixelsValid) return;  // read whole next anyway
     unread.insert(unread.end(), rects.begin(), rects.end());
     if (unread.size() > 1024) pixelsValid = false;  // many frames unread: read it whole
+}
+
+void VideoSystem::Impl::NotCopied(const std::vector<SDL_Rect>& rects) {
+    if (uncopiedWhole) return;
+    uncopied.insert(uncopied.end(), rects.begin(), rects.end());
+    if (uncopied.size() > 1024) uncopiedWhole = true;
+}
+
+int VideoSystem::Impl::PartialCopyStep() const {
+    if (!windowKeepsPixels || !redrawChanges) return 0;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    // Linear scaling samples a part's pixels as it does the whole frame's only where a window
+    // pixel stands for a whole square of frame pixels; powers of two keep the scale exact in
+    // float, so the part's corners land on the very window pixels.
+    for (int step : {1, 2, 4})
+        if (sx == 1.0f / float(step) && sy == sx) return step;
+    return 0;
+}
+
+void VideoSystem::Impl::ShowInWindow() {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    const int step = PartialCopyStep();
+    if (step == 0 || !windowHoldsFrame || uncopiedWhole) {
+        SDL_RenderClear(renderer);
+        const SDL_Rect all{0, 0, kW, kH};
+        SDL_RenderCopy(renderer, frame, nullptr, &all);
+    } else {
+        auto down = [step](int v) { return v / step * step; };
+        for (const SDL_Rect& r : uncopied) {
+            const int x = down(r.x), y = down(r.y);
+            const SDL_Rect part{x, y, std::min(kW, down(r.x + r.w + step - 1)) - x,
+                                std::min(kH, down(r.y + r.h + step - 1)) - y};
+            // The frame is blended over black, as on the cleared window of a whole copy.
+            SDL_RenderFillRect(renderer, &part);
+            SDL_RenderCopy(renderer, frame, &part, &part);
+        }
+    }
+    uncopied.clear();
+    uncopiedWhole = false;
+    windowHoldsFrame = step != 0;
+    SDL_RenderPresent(renderer);
 }
 
 const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
@@ -360,10 +421,12 @@ void VideoSystem::BeginFrame() {
             m_Impl->shownValid = false;
             m_Impl->shownCallsValid = false;
             m_Impl->pixelsValid = false;
+            m_Impl->windowHoldsFrame = false;
             break;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored...: whatever was on screen may be gone.
             m_Impl->shownValid = false;
+            m_Impl->windowHoldsFrame = false;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_Impl->SetPaused(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_Impl->SetPaused(false);
             // Resizes need nothing here: the logical size keeps the letterbox fitted.
@@ -408,14 +471,7 @@ void VideoSystem::Render() {
             if (due(s)) m.SaveShot(pixels, s.file);
         std::erase_if(m.shots, due);
     }
-    if (windowed) {
-        SDL_SetRenderTarget(m.renderer, nullptr);
-        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m.renderer);
-        SDL_Rect all{0, 0, kW, kH};
-        SDL_RenderCopy(m.renderer, m.frame, nullptr, &all);
-        SDL_RenderPresent(m.renderer);
-    }
+    if (windowed) m.ShowInWindow();
 }
 
 void VideoSystem::RequestScreenshot(double gameTime, std::string file) {

@@ -327,19 +327,41 @@ TEST(StillLayerTest, CachedFramesAreTheWholeFramesBitForBit) {
     ExpectTheWholeFrames(rolling(true), rolling(false));
 }
 
-// The renderers a frame is drawn with: SDL's software one (headless, screenshots) and the
-// window's default one (a graphics card; llvmpipe on a machine without one).
-enum class Renderer { Software, Window };
+// Where a frame is drawn and looked at: SDL's software renderer (headless, screenshots), the
+// window's default one (a graphics card; llvmpipe on a machine without one), and the software
+// renderer in a window, whose shown pixels are compared at window sizes the frame scales to
+// exactly (each window pixel a square of 2 x 2, 4 x 4 or one frame pixel) and at one it does not.
+enum class Renderer { Software, Window, SoftwareWindow };
+struct Drawing {
+    Renderer renderer;
+    int windowWidth = 540, windowHeight = 960;
+    const char* name;
+};
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.name; }
 
-struct ChangedRegionsOn : testing::TestWithParam<Renderer> {
+struct ChangedRegionsOn : testing::TestWithParam<Drawing> {
     ~ChangedRegionsOn() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
 };
 
+// The pixels the window shows, as presented last.
+std::vector<uint8_t> WindowPixels(SDL_Renderer* renderer) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_Rect shown{};
+    SDL_RenderGetViewport(renderer, &shown);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    const int w = int(std::lround(shown.w * sx)), h = int(std::lround(shown.h * sy));
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) return {};
+    return px;
+}
+
 // A table with its screen on top, changing frame after frame in every way a game changes it:
 // drawn from its changes only, each frame has exactly the pixels of the same frame drawn whole,
-// on either renderer.
+// on either renderer, and a window shows exactly what it shows when it takes the whole frame.
 TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) {
-    const bool window = GetParam() == Renderer::Window;
+    const bool window = GetParam().renderer == Renderer::Window;
+    const bool shown = GetParam().renderer == Renderer::SoftwareWindow;
 #ifdef LUMEN_SANITIZED_BUILD
     // The accelerated driver's compiled shaders keep memory that the leak checker cannot place in
     // any library (so no suppression can name it); the optimised build checks this renderer.
@@ -347,13 +369,16 @@ TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
 #endif
     // The tests' environment asks for the software renderer; the window takes its default.
     if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
+    if (shown) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     bool accelerated = false;
     auto play = [&](bool changesOnly) {
         Engine engine{EngineOptions{}};
         VideoOptions options;
-        options.headless = !window;
+        options.headless = !window && !shown;
         options.vsync = false;
         options.redrawChangedRegions = changesOnly;
+        options.windowWidth = GetParam().windowWidth;
+        options.windowHeight = GetParam().windowHeight;
         VideoSystem& video = engine.AddSystem<VideoSystem>(options);
         SDL_RendererInfo info{};
         accelerated = sdl::RenderDevice::Current() &&
@@ -407,7 +432,7 @@ TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
                 FindObject("Angle")->GetComponent<TextMesh>()->SetText("12.5\u00B0");
             }
             engine.Frame();
-            frames.push_back(video.CaptureFrame());
+            frames.push_back(shown ? WindowPixels(sdl::RenderDevice::Current()->renderer()) : video.CaptureFrame());
         }
         return frames;
     };
@@ -416,10 +441,14 @@ TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
     ExpectTheWholeFrames(quick, play(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, ChangedRegionsOn, testing::Values(Renderer::Software, Renderer::Window),
-                         [](const testing::TestParamInfo<Renderer>& p) {
-                             return p.param == Renderer::Software ? "software" : "window";
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, ChangedRegionsOn,
+                         testing::Values(Drawing{Renderer::Software, 540, 960, "software"},
+                                         Drawing{Renderer::Window, 540, 960, "window"},
+                                         Drawing{Renderer::SoftwareWindow, 540, 960, "software_window_half"},
+                                         Drawing{Renderer::SoftwareWindow, 270, 480, "software_window_quarter"},
+                                         Drawing{Renderer::SoftwareWindow, 1080, 1920, "software_window_full"},
+                                         Drawing{Renderer::SoftwareWindow, 500, 900, "software_window_inexact"}),
+                         [](const testing::TestParamInfo<Drawing>& p) { return std::string(p.param.name); });
 
 // What must be drawn again: the calls that changed, old and new places alike, no more; nothing
 // for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn
