@@ -61,7 +61,7 @@ void ReleaseReplay::Use(const levels::LevelData& level) {
     if (m_Level == &level) return;
     Drop();
     m_Release.reset();
-    m_FiredAt = 0;
+    m_StruckAt = 0;
     m_Level = &level;
 }
 
@@ -85,7 +85,7 @@ void ReleaseReplay::Drop() {
     }
 }
 
-bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long firedAt) {
+bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long struckAt) {
     if (!m_Clean) return false;
     if (!m_Kept) {
         const arena::Outside outside;
@@ -103,8 +103,9 @@ bool ReleaseReplay::Prepare(float degrees, std::optional<double> release, long f
     Prefs();  // this thread's store, made outside the arena if it is new
     k.active.emplace(k.arena);
     k.run = new ShotRun(*m_Level, degrees, release, m_MaxSeconds);
-    // Every frame before the one in which the shot fired is the same at any angle.
-    for (long f = 1; f < firedAt; ++f)
+    // Every frame before the one in which the stick strikes is the same at any angle, but for
+    // the stick's direction once the shot fired (turned to each shot's angle by Aim).
+    for (long f = 1; f < struckAt; ++f)
         if (!k.run->Step()) {
             Drop();
             return false;
@@ -132,25 +133,25 @@ bool ReleaseReplay::Rewind() {
 
 size_t ReleaseReplay::KeptBytes() const { return m_Ready ? m_Kept->image.Bytes() : 0; }
 
-ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release, long firedAt) {
+ShotResult ReleaseReplay::Play(float degrees, std::optional<double> release, long struckAt) {
     if (!m_Release || *m_Release != release) {
         Drop();
         m_Release = release;
-        m_FiredAt = firedAt;
-        if (firedAt > 0) {
+        m_StruckAt = struckAt;
+        if (struckAt > 0) {
             // The frame is known: the table is kept at once and this shot starts from it.
-            m_Ready = Prepare(degrees, release, firedAt);
+            m_Ready = Prepare(degrees, release, struckAt);
         } else {
-            // Played fresh: its answer, and the frame in which its shot fired.
+            // Played fresh: its answer, and the frame in which its stick struck.
             ShotResult r;
             {
                 ShotRun run(*m_Level, degrees, release, m_MaxSeconds);
                 while (run.Step()) {
                 }
                 r = run.Result();
-                m_FiredAt = run.FiredAt();
+                m_StruckAt = run.StruckAt();
             }
-            m_Ready = m_FiredAt > 0 && Prepare(degrees, release, m_FiredAt);
+            m_Ready = m_StruckAt > 0 && Prepare(degrees, release, m_StruckAt);
             return r;
         }
     }

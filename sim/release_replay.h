@@ -1,9 +1,10 @@
 #pragma once
 // Shots at one release time that start from the same table: the table is stepped to the frame
-// before the shot once, in a memory arena, and put back there before every further shot, instead
-// of building the level and replaying the idle frames (the swinging parts) for each. Every
-// outcome and frame count is the one a fresh engine gives: until the shot fires, nothing on the
-// table depends on its angle.
+// before the stick strikes once, in a memory arena, and put back there before every further
+// shot, instead of building the level and replaying the idle frames (the swinging parts) and
+// the stroke for each. Every outcome and frame count is the one a fresh engine gives: until the
+// strike, nothing on the table depends on the shot's angle but the stick's direction, which is
+// turned to each shot's angle.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,12 +28,12 @@ public:
     ReleaseReplay& operator=(const ReleaseReplay&) = delete;
 
     /// SimulateShot's answer. The first shot at a release time plays fresh and then steps a kept
-    /// table to the frame before that shot fired; later ones at the same time start from it.
-    /// `firedAt`, when above 0, is the frame in which shots at this release time fire (another
-    /// worker's FiredAt): the kept table is then made at once and the first shot starts from it.
-    ShotResult Play(float degrees, std::optional<double> release, long firedAt = 0);
-    /// The frame in which shots at the release time last played fire (0: not known, or never).
-    long FiredAt() const { return m_FiredAt; }
+    /// table to the frame before that shot's strike; later ones at the same time start from it.
+    /// `struckAt`, when above 0, is the frame in which shots at this release time strike (another
+    /// worker's StruckAt): the kept table is then made at once and the first shot starts from it.
+    ShotResult Play(float degrees, std::optional<double> release, long struckAt = 0);
+    /// The frame in which shots at the release time last played strike (0: not known, or never).
+    long StruckAt() const { return m_StruckAt; }
 
     /// Puts the kept table back as it stood before the shot (what every later Play starts
     /// with); false when no table is kept.
@@ -48,13 +49,13 @@ public:
 private:
     struct Kept;
     void Drop();
-    bool Prepare(float degrees, std::optional<double> release, long firedAt);
+    bool Prepare(float degrees, std::optional<double> release, long struckAt);
 
     const levels::LevelData* m_Level;
     double m_MaxSeconds;
     std::unique_ptr<Kept> m_Kept;
     std::optional<std::optional<double>> m_Release;  ///< the release time kept (or tried)
-    long m_FiredAt = 0;
+    long m_StruckAt = 0;
     bool m_Ready = false;
     bool m_Clean = true;
     long m_Reused = 0;

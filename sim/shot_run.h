@@ -1,7 +1,7 @@
 #pragma once
 // One simulated shot as it runs: the engine with the level built, the command that fires the
 // shot, and the watch on how near the object balls come to a free pocket. Frame by frame, so
-// that a run can be stopped before the shot and put back there (see ReleaseReplay).
+// that a run can be stopped before the strike and put back there (see ReleaseReplay).
 #include <memory>
 #include <optional>
 
@@ -19,10 +19,10 @@ public:
 
     /// Runs one frame; false once the outcome is decided or the time is up.
     bool Step();
-    /// Until the shot fires, the angle may still be changed.
+    /// Until the stick strikes, the angle may still be changed.
     void Aim(float degrees);
-    /// The frame in which the shot fired (1 = the first frame), or 0 before.
-    long FiredAt() const;
+    /// The frame in which the stick struck the cue ball (1 = the first frame), or 0 before.
+    long StruckAt() const;
     ShotResult Result() const;
 
 private:

@@ -31,6 +31,7 @@ struct ShotRun::State {
     double maxSeconds;
     ShotCommand* command = nullptr;
     ShotResult result;
+    long struckAt = 0;
     bool decided = false;
     // Closest approach of each object ball to a free pocket, watched from the first frame on.
     std::vector<Ref<Ball>> balls;
@@ -86,6 +87,7 @@ bool ShotRun::Step() {
     ++s.result.frames;
     s.Watch();
     const LevelManager* lm = LevelManager::Instance();
+    if (!s.struckAt && lm && lm->ShotFired()) s.struckAt = s.result.frames;
     if (lm && (lm->LevelComplete() || lm->LevelFailed())) {
         s.result.outcome = lm->LevelComplete() ? Outcome::Win : Outcome::Loss;
         s.result.decidedAt = Time::GameTime();
@@ -97,7 +99,7 @@ bool ShotRun::Step() {
 
 void ShotRun::Aim(float degrees) { AimShotCommand(*m_State->command, degrees); }
 
-long ShotRun::FiredAt() const { return ShotCommandFiredAt(*m_State->command); }
+long ShotRun::StruckAt() const { return m_State->struckAt; }
 
 ShotResult ShotRun::Result() const {
     ShotResult r = m_State->result;

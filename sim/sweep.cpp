@@ -85,7 +85,7 @@ struct LevelRun {
     const levels::LevelData* level = nullptr;
     SweepResult result;
     std::vector<std::vector<float>> near;  // [release][angle]
-    std::unique_ptr<std::atomic<long>[]> firedAt;  // [release]: the frame its shots fire in, 0 not known
+    std::unique_ptr<std::atomic<long>[]> struckAt;  // [release]: the frame its shots strike in, 0 not known
     std::atomic<size_t> shots{0}, reused{0};
     std::atomic<int64_t> busy{0};  // nanoseconds its shots took, summed over the workers
     // With SweepOptions::stopAtRange: the angles that won at some release time so far, and
@@ -239,8 +239,8 @@ private:
         if (me.replay) {
             me.replay->Use(*run.level);
             const long before = me.replay->Reused();
-            r = me.replay->Play(angle, at, run.firedAt[it.release].load(std::memory_order_relaxed));
-            if (me.replay->FiredAt() > 0) run.firedAt[it.release].store(me.replay->FiredAt(), std::memory_order_relaxed);
+            r = me.replay->Play(angle, at, run.struckAt[it.release].load(std::memory_order_relaxed));
+            if (me.replay->StruckAt() > 0) run.struckAt[it.release].store(me.replay->StruckAt(), std::memory_order_relaxed);
             run.reused.fetch_add(static_cast<size_t>(me.replay->Reused() - before), std::memory_order_relaxed);
         } else {
             r = SimulateShot(*run.level, angle, at);
@@ -325,8 +325,8 @@ std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, 
         r.outcomes.assign(r.releases.size(), std::vector<Outcome>(angles, Outcome::Undecided));
         if (options.keepShots) r.shotResults.assign(r.releases.size(), std::vector<ShotResult>(angles));
         run.near.assign(r.releases.size(), std::vector<float>(angles, 0.0f));
-        run.firedAt = std::make_unique<std::atomic<long>[]>(r.releases.size());
-        for (size_t i = 0; i < r.releases.size(); ++i) run.firedAt[i] = 0;
+        run.struckAt = std::make_unique<std::atomic<long>[]>(r.releases.size());
+        for (size_t i = 0; i < r.releases.size(); ++i) run.struckAt[i] = 0;
         if (options.stopAtRange > 0) {
             run.won = std::make_unique<std::atomic<bool>[]>(angles);
             for (size_t i = 0; i < angles; ++i) run.won[i] = false;

@@ -28,7 +28,7 @@ struct SweepOptions {
     /// not win. A narrower range between two coarse losses is found only when a neighbour came
     /// near; a win by a bare graze of a resting ball, or a narrow gap inside a win, can be missed.
     bool adaptive = false;
-    /// Shots at one release time start from the table stepped to the frame before the shot
+    /// Shots at one release time start from the table stepped to the frame before the strike
     /// (kept in a memory arena per worker) instead of a fresh engine each; the answers are the
     /// same either way. False: every shot in a fresh engine.
     bool reuse = true;

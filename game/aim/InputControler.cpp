@@ -165,17 +165,27 @@ float InputControler::TargetAngle() const {
     return SnapAngle(mathf::Repeat(static_cast<float>(m_Target), 360.0f));
 }
 
+void InputControler::TurnStroke(float degrees) {
+    const LevelManager* level = LevelManager::Instance();
+    if (!isShotTriggered || !stick || (level && level->ShotFired())) return;
+    PointAt(SnapAngle(mathf::Repeat(degrees, 360.0f)));
+}
+
+void InputControler::PointAt(float a) {
+    if (Stick* s = stick.get()) s->SetRotation(Quat::Euler(0, 0, a));
+    if (ShootReference* ref = shootReference.get()) {
+        ref->SetAngle(a);
+        ref->SetRotateReference({0, 0, a});
+    }
+}
+
 void InputControler::Fire(float a) {
     Stick* s = stick.get();
     if (!s) {
         log::Error("No stick to fire");
         return;
     }
-    s->SetRotation(Quat::Euler(0, 0, a));
-    if (ShootReference* ref = shootReference.get()) {
-        ref->SetAngle(a);
-        ref->SetRotateReference({0, 0, a});
-    }
+    PointAt(a);
     isRotating = false;
     m_Fine = false;
     DissableDashedLine();

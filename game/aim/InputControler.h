@@ -52,6 +52,10 @@ public:
     /// Fires the shot at `degrees` (0 = up the table, anticlockwise) without a drag, as a
     /// release would (the --shot option and the solver use it). Ignored after the shot.
     void FireAt(float degrees);
+    /// Turns a shot fired but not yet struck to `degrees`: the stroke up to the strike is the
+    /// same at any angle, and the strike goes where the stick points. The solver replays a
+    /// stroke kept from another shot so. Ignored before the shot fires and after it strikes.
+    void TurnStroke(float degrees);
 
     /// The prediction's collision model: an exchange of momentum along the line of centres with
     /// restitution e between balls of masses mCue and mStruck (the struck one at rest); e = 1 and
@@ -95,6 +99,8 @@ private:
     void RotateObject();
     /// Turns the stick to the fired angle `a`, shows it and lets the stick's animation strike.
     void Fire(float a);
+    /// Points the stick, and the angle shown beside it, at `a`.
+    void PointAt(float a);
     /// Makes the finger's current point the anchor, at radius r from the ball.
     void Anchor(float r);
     Vec3 GetWorldPosition(Vec2 screenPosition) const;

@@ -13,11 +13,11 @@ class ShotCommand final : public Component {
 public:
     float degrees = 0;
     std::optional<double> release;
-    long firedAt = 0;
+    bool fired = false;
 
 protected:
     void Update() override {
-        if (m_Done) return;
+        if (fired) return;
         if (release && Time::GameTime() + 1e-6 < *release) return;
         InputControler* input = InputControler::Instance();
         // The stick initialises before its first frame; a frame later the table is ready.
@@ -25,14 +25,12 @@ protected:
             m_SeenStick = input && input->stick;
             return;
         }
-        firedAt = Time::FrameCount();
         input->FireAt(degrees);
-        m_Done = true;
+        fired = true;
     }
 
 private:
     bool m_SeenStick = false;
-    bool m_Done = false;
 };
 
 ShotCommand& AddShotCommand(float degrees, std::optional<double> release) {
@@ -44,8 +42,10 @@ ShotCommand& AddShotCommand(float degrees, std::optional<double> release) {
     return cmd;
 }
 
-void AimShotCommand(ShotCommand& command, float degrees) { command.degrees = degrees; }
-
-long ShotCommandFiredAt(const ShotCommand& command) { return command.firedAt; }
+void AimShotCommand(ShotCommand& command, float degrees) {
+    command.degrees = degrees;
+    if (command.fired)
+        if (InputControler* input = InputControler::Instance()) input->TurnStroke(degrees);
+}
 
 }  // namespace lumen
