@@ -144,6 +144,8 @@ protected:
     // The base versions mark the component, and the frame stops calling them: an override must
     // not call Component::Update or Component::LateUpdate.
     virtual void Update() { m_NoUpdate = true; }
+    /// Called from an Update that has nothing left to do, ever: the frame stops calling it.
+    void UpdatesNoMore() { m_NoUpdate = true; }
     virtual void LateUpdate() { m_NoLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

@@ -1,6 +1,7 @@
 #include "sim/shot_simulation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CoreGameplay/flow/LevelManager.h"
@@ -37,13 +38,32 @@ struct ShotRun::State {
     std::vector<Ref<Ball>> balls;
     std::vector<Ref<AbstractPocket>> pockets;
     std::vector<float> closest;
+    // The free pockets' mouths (centre, half width) and where each ball stood when last looked
+    // at: a ball that kept still before mouths that kept still comes no nearer.
+    struct Mouth {
+        Vec2 centre;
+        float half;
+        bool operator==(const Mouth&) const = default;
+    };
+    std::vector<Mouth> mouths, lastMouths;
+    std::vector<Vec2> lastAt;
 
     void Watch() {
         if (balls.empty()) {
             for (Ball* b : FindObjectsOfType<Ball>()) balls.emplace_back(b);
             for (AbstractPocket* p : FindObjectsOfType<AbstractPocket>()) pockets.emplace_back(p);
             closest.assign(balls.size(), 1e9f);
+            lastAt.assign(balls.size(), Vec2{std::nanf(""), 0});
         }
+        mouths.clear();
+        for (const auto& ref : pockets) {
+            const AbstractPocket* p = ref.get();
+            const Collider2D* mouth = p ? p->pocketTrigger.get() : nullptr;
+            if (!p || p->hasBall || !mouth) continue;
+            const Bounds2D box = mouth->bounds();
+            mouths.push_back({(box.min + box.max) * 0.5f, (box.max.x - box.min.x) * 0.5f});
+        }
+        const bool mouthsStill = mouths == lastMouths;
         for (size_t i = 0; i < balls.size(); ++i) {
             const Ball* b = balls[i].get();
             if (!b || b->m_Set) {
@@ -51,16 +71,14 @@ struct ShotRun::State {
                 continue;
             }
             const Vec2 at = b->transform().position().xy();
-            for (const auto& ref : pockets) {
-                const AbstractPocket* p = ref.get();
-                const Collider2D* mouth = p ? p->pocketTrigger.get() : nullptr;
-                if (!p || p->hasBall || !mouth) continue;
-                const Bounds2D box = mouth->bounds();
-                const Vec2 centre = (box.min + box.max) * 0.5f;
-                const float d = Vec2::Distance(at, centre) - (box.max.x - box.min.x) * 0.5f;
+            if (mouthsStill && at == lastAt[i]) continue;
+            lastAt[i] = at;
+            for (const Mouth& m : mouths) {
+                const float d = Vec2::Distance(at, m.centre) - m.half;
                 closest[i] = std::min(closest[i], std::max(d, 0.0f));
             }
         }
+        std::swap(mouths, lastMouths);
     }
 };
 

@@ -21,6 +21,9 @@ AbstractBall* BallOf(SceneObject& object) {
 void AbstractObstacle::Start() { currentPosition = transform().position(); }
 
 void AbstractObstacle::Update() {
+    // A still obstacle's colliders are static and nothing moves its transform: it has no frame
+    // of its own.
+    if (moveType == MoveType::NONE) return UpdatesNoMore();
     // Written every frame, so the obstacle is held on its path (or at rest) whatever hits it; a
     // kinematic body that follows its transform turns the write into a push.
     const Vec3 target = SwingPosition(moveType, currentPosition, amplitude, frequency, LevelManager::TableTime());

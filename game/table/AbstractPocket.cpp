@@ -27,6 +27,8 @@ void AbstractPocket::Initialize(const std::vector<Ref<AbstractBall>>& levelBalls
 void AbstractPocket::Start() { currentPosition = transform().position(); }
 
 void AbstractPocket::Update() {
+    // A still pocket's body is kinematic, and nothing moves its transform: it stays put.
+    if (moveType == MoveType::NONE) return UpdatesNoMore();
     // Written every frame, so the pocket is held on its path whatever pushes it.
     if (hasBall) return;
     // A pocket without a swing of its own is only held at its rest position.
