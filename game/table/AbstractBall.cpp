@@ -10,7 +10,9 @@ namespace lumen {
 
 bool AbstractBall::IsMoving() const {
     const Body2D* rb = m_Rb.get();
-    return rb && rb->velocity().Length() > 0.0f;
+    if (!rb) return false;
+    const Vec2 v = rb->velocity();
+    return v != Vec2{} && v.Length() > 0.0f;
 }
 
 Vec3 AbstractBall::BallVelocity() const {
@@ -35,7 +37,9 @@ void AbstractBall::Reset() {
 void AbstractBall::Update() {
     // Cloth damping never quite reaches zero; this is what brings the table to rest.
     Body2D* rb = m_Rb.get();
-    if (rb && rb->velocity().Length() < kRestSpeed && rb->velocity() != Vec2{}) rb->SetVelocity({});
+    if (!rb) return;
+    const Vec2 v = rb->velocity();
+    if (v != Vec2{} && v.Length() < kRestSpeed) rb->SetVelocity({});
 }
 
 void AbstractBall::OnCollisionEnter2D(const Collision2D& collision) {
