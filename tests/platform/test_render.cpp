@@ -340,7 +340,10 @@ struct Drawing {
 void PrintTo(const Drawing& d, std::ostream* os) { *os << d.name; }
 
 struct ChangedRegionsOn : testing::TestWithParam<Drawing> {
-    ~ChangedRegionsOn() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+    ~ChangedRegionsOn() override {
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
 };
 
 // The pixels the window shows, as presented last.
@@ -369,7 +372,13 @@ TEST_P(ChangedRegionsOn, FramesDrawnFromTheirChangesAreTheWholeFramesBitForBit) 
 #endif
     // The tests' environment asks for the software renderer; the window takes its default.
     if (window) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
-    if (shown) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    if (shown) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        // The window's surface a plain one, as the headless window's: no graphics driver is
+        // loaded behind it (whose memory the leak checker could not place), and it keeps its
+        // pixels between presents as a driver's does.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    }
     bool accelerated = false;
     auto play = [&](bool changesOnly) {
         Engine engine{EngineOptions{}};
