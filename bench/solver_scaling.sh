@@ -6,7 +6,7 @@
 #    calls in plain global variables (b2_toiCalls, b2_gjkCalls...) that every thread writes on
 #    every call. The script builds Debian's Box2D source twice with the same flags, as it is and
 #    with those counters per thread, and runs the solver against each (LD_LIBRARY_PATH), so the
-#    difference is the counters alone. The game itself links Debian's library as shipped.
+#    difference is the counters alone. The game links the second kind (scripts/box2d.sh).
 # Needs deb-src entries (scripts/web.sh adds them) for `apt-get source box2d`.
 #   bench/solver_scaling.sh [THREADS...]      (default: 1 2 4 8 and every core)
 set -euo pipefail

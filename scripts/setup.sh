@@ -2,7 +2,7 @@
 # Installs the Debian packages the game, its tests and its tools need. Quick when all are present.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config lld
+  build-essential cmake pkg-config lld dpkg-dev
   libsdl2-dev libstb-dev fonts-dejavu-core
   libbox2d-dev libsqlite3-dev libpng-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -9,14 +9,19 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=softwar
 # to it, so a fresh clone elsewhere reuses what an earlier one compiled).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
+# The physics library: Debian's, built with its statistics counters per thread (scripts/box2d.sh);
+# Debian's own when that cannot be built.
+box2d="$(scripts/box2d.sh)" || box2d=""
+[ -n "$box2d" ] || echo "test: Box2D from Debian's library as shipped (scripts/box2d.sh could not build it)"
+
 echo "== release build"
 # The benchmarks are built (and so kept compiling) whatever an earlier play.sh left in the cache.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON -DLUMEN_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMEN_WERROR=ON -DLUMEN_BENCH=ON -DLUMEN_BOX2D="$box2d" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== sanitizer build (Release flags: the optimiser's own warnings are checked there too)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMEN_WERROR=ON -DLUMEN_SANITIZE=ON -DLUMEN_BENCH=OFF -DLUMEN_BOX2D="$box2d" >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks are checked too; the only allocations let go are the graphics driver's own at exit.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
