@@ -218,9 +218,24 @@ levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads
         fine.step = 0.1f;
         fine.threads = threads;
         fine.stopAtRange = kEndlessMinRange;
-        const solver::SweepResult f = solver::Sweep(table->level, fine);
-        shots += f.shots;
-        if (!f.stoppedEarly && solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
+        // First around the coarse sweep's widest range, where such a range is proven within a
+        // few shots; the whole circle only when it is not proven there. Either way the answer
+        // is whether the table has one, so the table chosen is the same.
+        bool proven = false;
+        if (const auto widest = std::max_element(c.ranges.begin(), c.ranges.end(),
+                                                 [](const auto& a, const auto& b) { return a.Width() < b.Width(); });
+            widest != c.ranges.end() && widest->from >= coarse.step && widest->to + 2 * coarse.step < 360.0f) {
+            fine.within = std::pair(widest->from - coarse.step, widest->to + coarse.step);
+            const solver::SweepResult near = solver::Sweep(table->level, fine);
+            shots += near.shots;
+            proven = near.stoppedEarly;
+            fine.within.reset();
+        }
+        if (!proven) {
+            const solver::SweepResult f = solver::Sweep(table->level, fine);
+            shots += f.shots;
+            if (!f.stoppedEarly && solver::WidestRange(f) + 1e-3f < kEndlessMinRange) continue;
+        }
         ++passed;
         table->level.name = "Endless table " + std::to_string(index + 1);
         table->level.tips = {levels::IdeaTip(tried)};

@@ -309,6 +309,13 @@ void Finish(LevelRun& run, size_t threads) {
 
 std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, const SweepOptions& options) {
     const size_t angles = AngleCount(options.step);
+    // The angles played, [first, last): all of them, or those `within` names.
+    size_t first = 0, last = angles;
+    if (options.within && !options.adaptive) {
+        auto index = [&](float at) { return std::min(angles, static_cast<size_t>(std::max(0.0f, at))); };
+        first = index(std::ceil(options.within->first / options.step - 1e-3f));
+        last = std::max(first, index(std::floor(options.within->second / options.step + 1e-3f) + 1));
+    }
     std::vector<LevelRun> runs(levels.size());
     size_t total = 0;
     for (size_t l = 0; l < levels.size(); ++l) {
@@ -331,7 +338,7 @@ std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, 
             run.won = std::make_unique<std::atomic<bool>[]>(angles);
             for (size_t i = 0; i < angles; ++i) run.won[i] = false;
         }
-        total += angles * r.releases.size();
+        total += (last - first) * r.releases.size();
     }
 
     Pool pool(runs, options);
@@ -342,8 +349,8 @@ std::vector<SweepResult> SweepLevels(std::span<const levels::LevelData> levels, 
     size_t coarseShots = 0;
     for (size_t l = 0; l < runs.size(); ++l)
         for (size_t ri = 0; ri < runs[l].result.releases.size(); ++ri) {
-            coarse.push_back({l, ri, 0, angles, stride});
-            coarseShots += (angles + stride - 1) / stride;
+            coarse.push_back({l, ri, first, last, stride});
+            coarseShots += (last - first + stride - 1) / stride;
         }
     pool.Run(std::move(coarse), 0, options.adaptive ? coarseShots : total);
     size_t played = coarseShots;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "game/levels/LevelData.h"
@@ -39,6 +40,9 @@ struct SweepOptions {
     /// counts them: angles times the step). The angles not played by then stay Undecided and
     /// SweepResult::stoppedEarly is set; a level without such a range plays every shot.
     float stopAtRange = 0;
+    /// A full sweep of only the angles from `first` to `second` degrees (0 <= first <= second
+    /// < 360, both included); the others stay Undecided. Ignored by an adaptive sweep.
+    std::optional<std::pair<float, float>> within;
 };
 
 inline constexpr size_t kAdaptiveStride = 5;

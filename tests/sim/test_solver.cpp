@@ -470,6 +470,37 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
     }
 }
 
+// A sweep within a window of angles plays those angles, both ends included, and no others: each
+// answered as the full sweep answers it, the rest left Undecided.
+TEST(SolverTest, ASweepWithinAWindowPlaysItsAnglesAndNoOthers) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
+                                           "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    solver::SweepOptions options;
+    options.step = 0.5f;
+    options.threads = 3;
+    const auto full = solver::Sweep(*parsed.level, options);
+    struct Case {
+        float from, to;
+        size_t first, last;  // angle indices played, inclusive
+    };
+    for (const Case& c : {Case{10.0f, 20.0f, 20, 40}, Case{0.0f, 1.0f, 0, 2}, Case{357.2f, 359.5f, 715, 719},
+                          Case{45.0f, 45.0f, 90, 90}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        options.within = std::pair(c.from, c.to);
+        const auto r = solver::Sweep(*parsed.level, options);
+        EXPECT_EQ(r.shots, c.last - c.first + 1);
+        const auto& row = r.outcomes.front();
+        ASSERT_EQ(row.size(), full.outcomes.front().size());
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i >= c.first && i <= c.last) EXPECT_EQ(row[i], full.outcomes.front()[i]) << "angle index " << i;
+            else EXPECT_EQ(row[i], solver::Outcome::Undecided) << "angle index " << i;
+        }
+    }
+}
+
 // With no arena to be had (every range of the run taken), a sweep asked to reuse tables plays
 // every shot fresh and gives the same answers, instead of stopping the program.
 TEST(SolverTest, ASweepWithNoArenaLeftPlaysEveryShotFresh) {
