@@ -34,6 +34,27 @@ constexpr Color kNoCameraBackground = Color::RGBA(14, 38, 44);
 // A frame whose changes cover more of the screen than this is drawn whole.
 constexpr double kMostOfTheScreen = 0.6;
 
+// What was drawn into the frame since a reader of it last took it (the read-back of its pixels,
+// the copy to the window): rectangles, or the whole frame once it was drawn whole, the reader
+// lost it, or too many rectangles piled up.
+struct DrawnSince {
+    bool whole = true;
+    std::vector<SDL_Rect> rects;
+    void Add(const std::vector<SDL_Rect>& more) {
+        if (whole) return;  // taken whole next anyway
+        rects.insert(rects.end(), more.begin(), more.end());
+        if (rects.size() > 1024) Lost();
+    }
+    void Lost() {
+        whole = true;
+        rects.clear();
+    }
+    void Taken() {
+        whole = false;
+        rects.clear();
+    }
+};
+
 // Gives the memory freed while the screen was busy (the images and buffers of building and
 // showing it) back to the system. glibc keeps freed memory for later allocations; a still screen
 // is when a phone should not carry it. About a millisecond, once each time the loop goes still.
@@ -76,15 +97,12 @@ struct VideoSystem::Impl {
     bool shownCallsValid = false;
     // The frame's pixels as last read, and what was drawn since.
     std::vector<uint8_t> pixels;
-    bool pixelsValid = false;
-    std::vector<SDL_Rect> unread;
-    // What the window shows. The software renderer's window keeps its pixels from one present to
-    // the next, so where the frame's scale to the window is exact, only what was drawn into the
-    // frame since the last copy is copied again.
+    DrawnSince unread;
+    // What was drawn since the window last took the frame. The software renderer's window keeps
+    // its pixels from one present to the next, so where the frame's scale to the window is exact,
+    // only that is copied again; elsewhere the window takes the whole frame every time.
     bool windowKeepsPixels = false;
-    bool windowHoldsFrame = false;
-    bool uncopiedWhole = true;
-    std::vector<SDL_Rect> uncopied;
+    DrawnSince uncopied;
 
     bool OpenWindowed();
     bool OpenHeadless();
@@ -95,11 +113,11 @@ struct VideoSystem::Impl {
     void DrawFrame(bool listed = false);
     /// The frame's pixels, read again only where it was drawn since the last read.
     const std::vector<uint8_t>& ReadPixels();
+    /// What a frame drew: `rects` (empty: all of it).
     void Drawn(const std::vector<SDL_Rect>& rects);
     void SaveShot(const std::vector<uint8_t>& pixels, const std::string& file);
     void SetPaused(bool paused);
     bool CreateTargets();
-    void NotCopied(const std::vector<SDL_Rect>& rects);
     /// Frame pixels to a window pixel where a part of the frame copied to the window gives the
     /// very pixels a whole copy gives there; 0 where the window must take the whole frame.
     int PartialCopyStep() const;
@@ -118,8 +136,8 @@ bool VideoSystem::Impl::CreateTargets() {
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
-    pixelsValid = false;
-    windowHoldsFrame = false;
+    unread.Lost();
+    uncopied.Lost();
     // The frame target keeps its pixels between frames on every renderer, and drawing clipped
     // gives inside the clip the very pixels of drawing whole (scissoring on a graphics card,
     // clipped spans in software): each frame draws only what changed.
@@ -222,8 +240,7 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     device->BeginFrame();
     ++framesDrawn;
     if (!redrawChanges) {
-        pixelsValid = false;
-        uncopiedWhole = true;
+        Drawn({});
         return DrawPasses();
     }
     if (!listed) Fingerprint();
@@ -239,28 +256,17 @@ void VideoSystem::Impl::DrawFrame(bool listed) {
     std::swap(shownCalls, nextCalls);
     shownCallsValid = true;
     if (!whole && changed.empty()) return;  // the frame holds this very picture already
-    if (whole) {
-        pixelsValid = false;
-        uncopiedWhole = true;
-    } else {
-        Drawn(changed);
-        NotCopied(changed);
-        device->SetRegion(std::move(changed));
-    }
+    Drawn(whole ? std::vector<SDL_Rect>{} : changed);
+    if (!whole) device->SetRegion(std::move(changed));
     DrawPasses();
     device->SetRegion({});
 }
 
 void VideoSystem::Impl::Drawn(const std::vector<SDL_Rect>& rects) {
-    if (!pixelsValid) return;  // read whole next anyway
-    unread.insert(unread.end(), rects.begin(), rects.end());
-    if (unread.size() > 1024) pixelsValid = false;  // many frames unread: read it whole
-}
-
-void VideoSystem::Impl::NotCopied(const std::vector<SDL_Rect>& rects) {
-    if (uncopiedWhole) return;
-    uncopied.insert(uncopied.end(), rects.begin(), rects.end());
-    if (uncopied.size() > 1024) uncopiedWhole = true;
+    for (DrawnSince* reader : {&unread, &uncopied}) {
+        if (rects.empty()) reader->Lost();
+        else reader->Add(rects);
+    }
 }
 
 int VideoSystem::Impl::PartialCopyStep() const {
@@ -279,13 +285,13 @@ void VideoSystem::Impl::ShowInWindow() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     const int step = PartialCopyStep();
-    if (step == 0 || !windowHoldsFrame || uncopiedWhole) {
+    if (step == 0 || uncopied.whole) {
         SDL_RenderClear(renderer);
         const SDL_Rect all{0, 0, kW, kH};
         SDL_RenderCopy(renderer, frame, nullptr, &all);
     } else {
         auto down = [step](int v) { return v / step * step; };
-        for (const SDL_Rect& r : uncopied) {
+        for (const SDL_Rect& r : uncopied.rects) {
             const int x = down(r.x), y = down(r.y);
             const SDL_Rect part{x, y, std::min(kW, down(r.x + r.w + step - 1)) - x,
                                 std::min(kH, down(r.y + r.h + step - 1)) - y};
@@ -294,9 +300,9 @@ void VideoSystem::Impl::ShowInWindow() {
             SDL_RenderCopy(renderer, frame, &part, &part);
         }
     }
-    uncopied.clear();
-    uncopiedWhole = false;
-    windowHoldsFrame = step != 0;
+    // Where parts cannot stand for the whole, nothing is kept for next time.
+    if (step == 0) uncopied.Lost();
+    else uncopied.Taken();
     SDL_RenderPresent(renderer);
 }
 
@@ -304,20 +310,20 @@ const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
     static const std::vector<uint8_t> kNone;
     SDL_SetRenderTarget(renderer, frame);
     const SDL_Rect all{0, 0, kW, kH};
-    if (!pixelsValid) {
+    if (unread.whole) {
         pixels.resize(size_t(kW) * kH * 4);
-        unread.assign(1, all);
+        unread.rects.assign(1, all);
     }
     // The frame is opaque; blending leaves rounding in alpha that image viewers would show.
     // Two pixels at a time (alpha is the fourth byte of each).
     const uint8_t opaqueBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
     uint64_t opaque = 0;
     std::memcpy(&opaque, opaqueBytes, 8);
-    for (const SDL_Rect r : unread) {
+    for (const SDL_Rect r : unread.rects) {
         uint8_t* at = pixels.data() + (size_t(r.y) * kW + size_t(r.x)) * 4;
         if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, at, kW * 4) != 0) {
             log::Error("Cannot read the frame's pixels: ", SDL_GetError());
-            pixelsValid = false;
+            unread.Lost();
             return kNone;
         }
         const size_t rowBytes = size_t(r.w) * 4;
@@ -333,8 +339,7 @@ const std::vector<uint8_t>& VideoSystem::Impl::ReadPixels() {
             if (i < rowBytes) row[i + 3] = 255;  // an odd pixel at the end
         }
     }
-    unread.clear();
-    pixelsValid = true;
+    unread.Taken();
     return pixels;
 }
 
@@ -420,13 +425,13 @@ void VideoSystem::BeginFrame() {
             // The frame's pixels are gone with the targets: it is drawn whole next.
             m_Impl->shownValid = false;
             m_Impl->shownCallsValid = false;
-            m_Impl->pixelsValid = false;
-            m_Impl->windowHoldsFrame = false;
+            m_Impl->unread.Lost();
+            m_Impl->uncopied.Lost();
             break;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored...: whatever was on screen may be gone.
             m_Impl->shownValid = false;
-            m_Impl->windowHoldsFrame = false;
+            m_Impl->uncopied.Lost();
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_Impl->SetPaused(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_Impl->SetPaused(false);
             // Resizes need nothing here: the logical size keeps the letterbox fitted.
