@@ -153,12 +153,14 @@ TEST(SolverTest, LateReleasesOnAMovingTableMatchTheGame) {
 
 // Every shipped level's solvability is checked with the level set (test_levels.cpp).
 
+// The golden ball straight up from the cue ball, the pocket straight beyond it: won from a little
+// either side of 0 degrees.
+constexpr const char* kStraightShot = R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
+                                          "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})";
+
 TEST(SolverTest, RangesJoinAcrossTheSeamAndRobustAnglesNeedWinningNeighbours) {
     levels::DefineLayers();
-    // The golden ball straight up from the cue ball, the pocket straight beyond it.
-    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
-                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
-                                           "straight.json");
+    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     const levels::LevelData& level = *parsed.level;
     solver::SweepOptions options;
@@ -421,9 +423,7 @@ TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) 
 // wide, it plays every shot and maps the table as the full sweep does.
 TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
     levels::DefineLayers();
-    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
-                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
-                                           "straight.json");
+    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     solver::SweepOptions options;
     options.step = 0.5f;
@@ -474,9 +474,7 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
 // answered as the full sweep answers it, the rest left Undecided.
 TEST(SolverTest, ASweepWithinAWindowPlaysItsAnglesAndNoOthers) {
     levels::DefineLayers();
-    const auto parsed = levels::ParseLevel(R"({"table": {"width": 7, "height": 11}, "cue": {"x": 0, "y": -3},
-                                               "balls": [{"x": 0, "y": 1}], "pockets": [{"x": 0, "y": 4.9}]})",
-                                           "straight.json");
+    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
     ASSERT_TRUE(parsed.level) << parsed.error;
     solver::SweepOptions options;
     options.step = 0.5f;
