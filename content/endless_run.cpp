@@ -222,9 +222,8 @@ levels::GeneratedTable EndlessTableUnaimed(uint64_t seed, int index, int threads
         // few shots; the whole circle only when it is not proven there. Either way the answer
         // is whether the table has one, so the table chosen is the same.
         bool proven = false;
-        if (const auto widest = std::max_element(c.ranges.begin(), c.ranges.end(),
-                                                 [](const auto& a, const auto& b) { return a.Width() < b.Width(); });
-            widest != c.ranges.end() && widest->from >= coarse.step && widest->to + 2 * coarse.step < 360.0f) {
+        if (const solver::WinRange* widest = c.Widest();
+            widest && widest->from >= coarse.step && widest->to + 2 * coarse.step < 360.0f) {
             fine.within = std::pair(widest->from - coarse.step, widest->to + coarse.step);
             const solver::SweepResult near = solver::Sweep(table->level, fine);
             shots += near.shots;

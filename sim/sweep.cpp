@@ -62,6 +62,12 @@ std::optional<double> MotionPeriod(const levels::LevelData& level) {
     return period;
 }
 
+const WinRange* SweepResult::Widest() const {
+    auto widest = std::max_element(ranges.begin(), ranges.end(),
+                                   [](const WinRange& a, const WinRange& b) { return a.Width() < b.Width(); });
+    return widest == ranges.end() ? nullptr : &*widest;
+}
+
 bool SweepResult::Wins(float angle) const {
     const size_t n = outcomes.empty() ? 0 : outcomes.front().size();
     if (n == 0) return false;
@@ -298,11 +304,7 @@ void Finish(LevelRun& run, size_t threads) {
             }
     r.winFraction = total ? static_cast<double>(winPairs) / static_cast<double>(total) : 0;
     r.ranges = Ranges(wins, r.step);
-    if (!r.ranges.empty()) {
-        auto widest = std::max_element(r.ranges.begin(), r.ranges.end(),
-                                       [](const WinRange& a, const WinRange& b) { return a.Width() < b.Width(); });
-        r.bestAngle = std::fmod(widest->Centre(), 360.0f);
-    }
+    if (const WinRange* widest = r.Widest()) r.bestAngle = std::fmod(widest->Centre(), 360.0f);
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ struct SweepResult {
 
     /// Does `angle` win at any release time (angle snapped to the sweep's grid)?
     bool Wins(float angle) const;
+    /// The widest of `ranges` (the first of equals), or null when nothing won.
+    const WinRange* Widest() const;
 };
 
 /// The motion period of the level's moving parts, if any (seconds).
