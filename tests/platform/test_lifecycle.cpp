@@ -43,6 +43,21 @@ protected:
     void Update() override { throw std::runtime_error("No Game Manager Found"); }
 };
 
+// Updates twice, then says it has nothing more to do.
+class TwoUpdates : public Probe {
+public:
+    using Probe::Probe;
+
+protected:
+    void Update() override {
+        Rec("Update");
+        if (++m_Updates == 2) UpdatesNoMore();
+    }
+
+private:
+    int m_Updates = 0;
+};
+
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> events;
     Engine engine;
@@ -88,6 +103,22 @@ TEST_F(LifecycleTest, FrameOrderIsStartThenUpdateThenLate) {
     EXPECT_EQ(Take(), (Events{"P.Start", "P.Update", "P.LateUpdate"}));
     engine.Frame();
     EXPECT_EQ(Take(), (Events{"P.Update", "P.LateUpdate"}));
+}
+
+// A component whose Update says it has nothing more to do is not updated again; its late step
+// and the components beside it go on.
+TEST_F(LifecycleTest, AnUpdateThatNeedsNoMoreIsNotCalledAgain) {
+    Instantiate({"o", [](SceneObject& o) {
+                     o.AddComponent<TwoUpdates>("T");
+                     o.AddComponent<Probe>("P");
+                 }});
+    engine.Frame();
+    Take();
+    engine.Frame();
+    EXPECT_EQ(Take(), (Events{"T.Update", "P.Update", "T.LateUpdate", "P.LateUpdate"}));
+    engine.Frame();
+    engine.Frame();
+    EXPECT_EQ(Take(), (Events{"P.Update", "T.LateUpdate", "P.LateUpdate", "P.Update", "T.LateUpdate", "P.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveChildInitialisesWhenFirstShown) {
