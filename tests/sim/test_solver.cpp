@@ -470,6 +470,24 @@ TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
     }
 }
 
+// How near a lost shot's golden ball came to a free pocket is watched over the whole shot, not
+// only where it started: a win says 0, and a shot that sends the ball just past the pocket came
+// nearer than one that sends it well wide (which never brings it nearer than it stood).
+TEST(SolverTest, ALostShotSaysHowNearItsBallCameToAPocket) {
+    levels::DefineLayers();
+    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
+    ASSERT_TRUE(parsed.level) << parsed.error;
+    const auto win = solver::SimulateShot(*parsed.level, 0.0f, std::nullopt);
+    const auto past = solver::SimulateShot(*parsed.level, 4.0f, std::nullopt);
+    const auto wide = solver::SimulateShot(*parsed.level, 30.0f, std::nullopt);
+    ASSERT_EQ(win.outcome, solver::Outcome::Win);
+    ASSERT_EQ(past.outcome, solver::Outcome::Loss);
+    ASSERT_EQ(wide.outcome, solver::Outcome::Loss);
+    EXPECT_EQ(win.nearMiss, 0.0f);
+    EXPECT_GT(past.nearMiss, 0.0f);
+    EXPECT_LT(past.nearMiss, wide.nearMiss - 1.0f);
+}
+
 // A sweep within a window of angles plays those angles, both ends included, and no others: each
 // answered as the full sweep answers it, the rest left Undecided.
 TEST(SolverTest, ASweepWithinAWindowPlaysItsAnglesAndNoOthers) {
