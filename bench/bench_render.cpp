@@ -106,11 +106,12 @@ void BM_DrawTableFrameSoftwareWhole(benchmark::State& state) { DrawRollingTable(
 BENCHMARK(BM_DrawTableFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTableFrameSoftwareWhole)->Unit(benchmark::kMillisecond);
 
-// The start-up cost of the generated art: every named sprite made from scratch.
+// The cost of the generated art: every named sprite made and painted from scratch (a sprite is
+// painted when first drawn, so this is what the screens' first frames pay between them).
 void BM_GenerateAllSprites(benchmark::State& state) {
     const auto names = art::GeneratedNames();
     for (auto _ : state)
-        for (const std::string& name : names) benchmark::DoNotOptimize(art::Generate(name).get());
+        for (const std::string& name : names) benchmark::DoNotOptimize(art::Generate(name)->pixels().data());
 }
 BENCHMARK(BM_GenerateAllSprites)->Unit(benchmark::kMillisecond);
 

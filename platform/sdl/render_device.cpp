@@ -48,17 +48,21 @@ void RenderDevice::Clear(Color c) {
     const Reach everywhere{SDL_Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21}};
     if (m_Impl->Noted(16, everywhere, c)) return;
     // The clear colour's channels are cut to whole steps, as the frame has always been cleared.
-    SDL_SetRenderDrawColor(m_Impl->renderer, Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255);
-    if (m_Impl->region.empty()) {
-        SDL_RenderClear(m_Impl->renderer);
+    m_Impl->ClearTo(SDL_Color{Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255});
+}
+
+void RenderDevice::Impl::ClearTo(SDL_Color c) {
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    if (region.empty()) {
+        SDL_RenderClear(renderer);
         return;
     }
     // An opaque fill writes the very colour a clear does.
-    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderSetClipRect(m_Impl->renderer, nullptr);
-    SDL_RenderFillRects(m_Impl->renderer, m_Impl->region.data(), int(m_Impl->region.size()));
-    SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
-    m_Impl->ApplyClip();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderFillRects(renderer, region.data(), int(region.size()));
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ApplyClip();
 }
 
 void RenderDevice::PushClip(SDL_FRect r) {
@@ -111,6 +115,13 @@ void RenderDevice::SetRegion(std::vector<SDL_Rect> rects) {
 const std::vector<SDL_Rect>& RenderDevice::region() const { return m_Impl->region; }
 
 void RenderDevice::BeginFrame() {
+    // A target texture bounds what can be drawn; the window (or a size SDL cannot tell) does not.
+    int w = 0, h = 0;
+    SDL_Texture* target = m_Impl->renderer ? SDL_GetRenderTarget(m_Impl->renderer) : nullptr;
+    if (target && SDL_QueryTexture(target, nullptr, nullptr, &w, &h) == 0 && w > 0 && h > 0)
+        m_Impl->target = {0, 0, w, h};
+    else
+        m_Impl->target = Impl::kEverywhere;
     m_Impl->clips.clear();
     m_Impl->active = nullptr;
     m_Impl->ApplyClip();

@@ -160,6 +160,10 @@ struct RenderDevice::Impl {
         return true;
     }
 
+    // The target drawn into, as BeginFrame found it: a call wholly outside it changes no pixel.
+    // Until then, everywhere.
+    static constexpr SDL_Rect kEverywhere{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30};
+    SDL_Rect target = kEverywhere;
     // Drawing a region: its rectangles, and the one being drawn now (nullptr between calls).
     std::vector<SDL_Rect> region;
     const SDL_Rect* active = nullptr;
@@ -169,14 +173,22 @@ struct RenderDevice::Impl {
             if (SDL_HasIntersection(&bounds, &r)) return true;
         return false;
     }
+    // Fills the target (or the region being drawn) with an opaque colour, as a clear does.
+    void ClearTo(SDL_Color c);
+    bool CoversTarget(const SDL_FRect& r) const {
+        return r.x <= float(target.x) && r.y <= float(target.y) && r.x + r.w >= float(target.x + target.w) &&
+               r.y + r.h >= float(target.y + target.h);
+    }
     // Runs a call's drawing once per region rectangle it reaches, clipped to it (once, whole,
     // outside a region; a call made inside another call's drawing runs in that rectangle).
     template <class F>
     void Each(const Reach& reach, F&& draw) {
         if (active) return draw();
-        // Wholly outside the pushed clip (a page of a carousel not shown, a list scrolled away),
-        // a call changes no pixel: it is not drawn, nor is its text's or sprite's image made.
+        // Wholly outside the pushed clip (a page of a carousel not shown, a list scrolled away)
+        // or the target (a picture still sliding in from off screen), a call changes no pixel:
+        // it is not drawn, nor is its text's or sprite's image made.
         if (!clips.empty() && !SDL_HasIntersection(&reach.bounds, &clips.back())) return;
+        if (!SDL_HasIntersection(&reach.bounds, &target)) return;
         if (soft) soft->BeginCall();
         if (region.empty()) return draw();
         for (const SDL_Rect& r : region) {

@@ -14,6 +14,9 @@ void RenderDevice::FillRect(SDL_FRect r, Color c) {
     const Reach reach = Around(r, 1);
     if (m_Impl->Noted(1, reach, r, c)) return;
     SDL_Color s = ToSdl(c);
+    // An opaque backdrop over the whole target leaves the very pixels a clear to its colour
+    // does, and a clear is far cheaper for the renderer than blending every pixel.
+    if (s.a == 255 && m_Impl->clips.empty() && !m_Impl->active && m_Impl->CoversTarget(r)) return m_Impl->ClearTo(s);
     SDL_SetRenderDrawBlendMode(m_Impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_Impl->renderer, s.r, s.g, s.b, s.a);
     m_Impl->Each(reach, [&] { SDL_RenderFillRectF(m_Impl->renderer, &r); });

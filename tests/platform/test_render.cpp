@@ -694,12 +694,12 @@ TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
     }
 }
 
-// A page of a carousel not shown lies wholly outside its clip: its texts and sprites change no
-// pixel, so no image of theirs is made; one reaching into the clip is made and drawn.
-TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
+// A page of a carousel not shown lies wholly outside its clip, and a picture still sliding in
+// wholly outside the frame: their texts and sprites change no pixel, so no image of theirs is
+// made; one reaching into the clip or the frame is made and drawn.
+TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipOrTheFrameMakeNoImage) {
     const SoftwareTarget soft(64, 48);
     ASSERT_NE(soft.renderer, nullptr);
-    SDL_Surface* surface = soft.surface;
     SDL_Renderer* renderer = soft.renderer;
     const auto sprite = Sprite::Get("ball_cue");
     const Color c = Color::RGBA(250, 240, 230);
@@ -718,22 +718,99 @@ TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
         {"sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 0, c); }},
         {"turned sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 30, c); }},
     };
+    // The frame 30 px wide, or 64 px wide with a clip 30 px wide: either way x 44 is wholly
+    // right of what can change and x 20 reaches into it.
+    for (const bool clipped : {true, false}) {
+        const int width = clipped ? 64 : 30;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (clipped ? ", clipped" : ", off the frame"));
+            SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, 48);
+            ASSERT_NE(frame, nullptr);
+            SDL_SetRenderTarget(renderer, frame);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            std::vector<uint8_t> px(size_t(width) * 48 * 4);
+            auto blank = [&] {
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width * 4);
+                return std::all_of(px.begin(), px.end(), [](uint8_t b) { return b == 0; });
+            };
+            {
+                sdl::RenderDevice device(renderer);
+                device.BeginFrame();
+                if (clipped) device.PushClip({0, 0, 30, 48});
+                k.draw(device, 44);
+                EXPECT_EQ(device.imagesKept(), 0u);
+                EXPECT_TRUE(blank()) << "drawn";
+                k.draw(device, 20);
+                EXPECT_EQ(device.imagesKept() > 0, k.keeps);
+                EXPECT_FALSE(blank());
+                if (clipped) device.PopClip();
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(frame);
+        }
+    }
+}
+
+// A screen's backdrop fills the whole frame: opaque, it is written as a clear, which must leave
+// the very pixels of blending it, colour steps included (a clear's own colour is cut to whole
+// steps, a fill's is rounded); one that lets the frame through is blended as ever.
+TEST(ClippedDrawingTest, AFillOverTheWholeFrameGivesThePixelsOfBlendingIt) {
+    const SoftwareTarget soft(64, 48);
+    ASSERT_NE(soft.renderer, nullptr);
+    SDL_Renderer* renderer = soft.renderer;
+    struct Case {
+        const char* name;
+        SDL_FRect rect;
+        Color color;
+        std::vector<SDL_Rect> region;
+    };
+    const Color backdrop{0.5f, 0.2f, 0.7f, 1};  // 127.5, 51, 178.5: rounding and cutting differ
+    const Case cases[] = {
+        {"the frame exactly", {0, 0, 64, 48}, backdrop, {}},
+        {"past every edge", {-10, -3.5f, 90, 60}, backdrop, {}},
+        {"inside a drawn region", {0, 0, 64, 48}, backdrop, {{4, 4, 20, 10}, {30, 20, 16, 16}}},
+        {"half see-through", {0, 0, 64, 48}, backdrop.WithAlpha(0.5f), {}},
+        {"short of an edge", {0, 0, 64, 47.5f}, backdrop, {}},
+    };
+    auto frame = [&](const std::function<void()>& draw) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 64, 48);
+        SDL_SetRenderTarget(renderer, t);
+        // Something under the backdrop for a blend to show through.
+        for (int y = 0; y < 48; y += 4) {
+            SDL_SetRenderDrawColor(renderer, Uint8(y * 5), 90, Uint8(250 - y * 5), 255);
+            const SDL_Rect row{0, y, 64, 4};
+            SDL_RenderFillRect(renderer, &row);
+        }
+        draw();
+        std::vector<uint8_t> px(64 * 48 * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 64 * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(t);
+        return px;
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        SDL_FillRect(surface, nullptr, 0);
-        sdl::RenderDevice device(renderer);
-        device.BeginFrame();
-        device.PushClip({0, 0, 30, 48});
-        k.draw(device, 44);  // wholly right of the clip
-        SDL_RenderFlush(renderer);
-        EXPECT_EQ(device.imagesKept(), 0u);
-        const auto* px = static_cast<const uint8_t*>(surface->pixels);
-        EXPECT_TRUE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; })) << "drawn";
-        k.draw(device, 20);  // reaching into it
-        SDL_RenderFlush(renderer);
-        EXPECT_EQ(device.imagesKept() > 0, k.keeps);
-        EXPECT_FALSE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; }));
-        device.PopClip();
+        const auto drawn = frame([&] {
+            sdl::RenderDevice device(renderer);
+            device.BeginFrame();
+            device.SetRegion(k.region);
+            device.FillRect(k.rect, k.color);
+            device.SetRegion({});
+        });
+        const auto blended = frame([&] {
+            auto step = [](float v) { return Uint8(std::lround(v * 255)); };
+            const SDL_Color c{step(k.color.r), step(k.color.g), step(k.color.b), step(k.color.a)};
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            if (k.region.empty()) SDL_RenderFillRectF(renderer, &k.rect);
+            for (const SDL_Rect& r : k.region) {
+                SDL_RenderSetClipRect(renderer, &r);
+                SDL_RenderFillRectF(renderer, &k.rect);
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+        });
+        EXPECT_TRUE(drawn == blended);
     }
 }
 
