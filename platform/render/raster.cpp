@@ -30,10 +30,20 @@ std::vector<float> Canvas::Alpha() const {
     return out;
 }
 
+namespace {
+// v * 255 rounded half away from zero, as std::lround rounds it, without a library call per
+// channel: within 0..255, adding one half in double is exact and truncating it is the floor.
+uint8_t ToStep(float v) {
+    const float s = v * 255.0f;
+    if (s >= 0.0f && s <= 255.0f) return uint8_t(int(double(s) + 0.5));
+    return uint8_t(std::lround(s));
+}
+}  // namespace
+
 std::vector<uint8_t> Canvas::ToRGBA8() const {
     const size_t n = size_t(m_W) * m_H;
     std::vector<float> rgb(n * 3, 0.0f);
-    std::vector<char> known(n, 0);
+    std::vector<uint8_t> known(n, 0);
     for (size_t i = 0; i < n; ++i) {
         float a = m_Px[i * 4 + 3];
         if (a > 1e-4f) {
@@ -41,13 +51,26 @@ std::vector<uint8_t> Canvas::ToRGBA8() const {
             known[i] = 1;
         }
     }
-    // Bleed colours outward a few pixels into the transparent border.
+    // Bleed colours outward a few pixels into the transparent border: each pass, a transparent
+    // pixel with known neighbours takes their mean. Which pixels have any is found first, a row
+    // pass and a column pass over the whole image, so that the far transparent ones cost nothing.
+    std::vector<uint8_t> across(n), near(n);
     for (int pass = 0; pass < 3; ++pass) {
-        std::vector<char> next = known;
+        for (int y = 0; y < m_H; ++y) {
+            const size_t row = size_t(y) * m_W;
+            for (int x = 0; x < m_W; ++x)
+                across[row + x] = known[row + x] | (x > 0 ? known[row + x - 1] : 0) | (x + 1 < m_W ? known[row + x + 1] : 0);
+        }
+        for (int y = 0; y < m_H; ++y) {
+            const size_t row = size_t(y) * m_W;
+            for (int x = 0; x < m_W; ++x)
+                near[row + x] = across[row + x] | (y > 0 ? across[row + x - m_W] : 0) | (y + 1 < m_H ? across[row + x + m_W] : 0);
+        }
+        std::vector<uint8_t> next = known;
         for (int y = 0; y < m_H; ++y) {
             for (int x = 0; x < m_W; ++x) {
                 size_t i = size_t(y) * m_W + x;
-                if (known[i]) continue;
+                if (known[i] || !near[i]) continue;
                 float sum[3] = {0, 0, 0};
                 int count = 0;
                 for (int dy = -1; dy <= 1; ++dy) {
@@ -60,18 +83,16 @@ std::vector<uint8_t> Canvas::ToRGBA8() const {
                         ++count;
                     }
                 }
-                if (count) {
-                    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = sum[c] / count;
-                    next[i] = 1;
-                }
+                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = sum[c] / count;
+                next[i] = 1;
             }
         }
         known.swap(next);
     }
     std::vector<uint8_t> out(n * 4);
     for (size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < 3; ++c) out[i * 4 + c] = uint8_t(std::lround(rgb[i * 3 + c] * 255.0f));
-        out[i * 4 + 3] = uint8_t(std::lround(mathf::Clamp01(m_Px[i * 4 + 3]) * 255.0f));
+        for (int c = 0; c < 3; ++c) out[i * 4 + c] = ToStep(rgb[i * 3 + c]);
+        out[i * 4 + 3] = ToStep(mathf::Clamp01(m_Px[i * 4 + 3]));
     }
     return out;
 }

@@ -160,8 +160,7 @@ struct RenderDevice::Impl {
         return true;
     }
 
-    // The target drawn into, as BeginFrame found it: a call wholly outside it changes no pixel.
-    // Until then, everywhere.
+    // The target drawn into, as BeginFrame found it (until then, everywhere).
     static constexpr SDL_Rect kEverywhere{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30};
     SDL_Rect target = kEverywhere;
     // Drawing a region: its rectangles, and the one being drawn now (nullptr between calls).
@@ -184,11 +183,9 @@ struct RenderDevice::Impl {
     template <class F>
     void Each(const Reach& reach, F&& draw) {
         if (active) return draw();
-        // Wholly outside the pushed clip (a page of a carousel not shown, a list scrolled away)
-        // or the target (a picture still sliding in from off screen), a call changes no pixel:
-        // it is not drawn, nor is its text's or sprite's image made.
+        // Wholly outside the pushed clip (a page of a carousel not shown, a list scrolled away),
+        // a call changes no pixel: it is not drawn, nor is its text's or sprite's image made.
         if (!clips.empty() && !SDL_HasIntersection(&reach.bounds, &clips.back())) return;
-        if (!SDL_HasIntersection(&reach.bounds, &target)) return;
         if (soft) soft->BeginCall();
         if (region.empty()) return draw();
         for (const SDL_Rect& r : region) {

@@ -694,12 +694,12 @@ TEST(FingerprintTest, ClipsReachTheRendererOnlyWhenDrawing) {
     }
 }
 
-// A page of a carousel not shown lies wholly outside its clip, and a picture still sliding in
-// wholly outside the frame: their texts and sprites change no pixel, so no image of theirs is
-// made; one reaching into the clip or the frame is made and drawn.
-TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipOrTheFrameMakeNoImage) {
+// A page of a carousel not shown lies wholly outside its clip: its texts and sprites change no
+// pixel, so no image of theirs is made; one reaching into the clip is made and drawn.
+TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipMakeNoImage) {
     const SoftwareTarget soft(64, 48);
     ASSERT_NE(soft.renderer, nullptr);
+    SDL_Surface* surface = soft.surface;
     SDL_Renderer* renderer = soft.renderer;
     const auto sprite = Sprite::Get("ball_cue");
     const Color c = Color::RGBA(250, 240, 230);
@@ -718,37 +718,22 @@ TEST(ClippedDrawingTest, CallsWhollyOutsideTheClipOrTheFrameMakeNoImage) {
         {"sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 0, c); }},
         {"turned sprite", [&](sdl::RenderDevice& d, float x) { d.DrawSprite(*sprite, {x, 8, 20, 20}, 30, c); }},
     };
-    // The frame 30 px wide, or 64 px wide with a clip 30 px wide: either way x 44 is wholly
-    // right of what can change and x 20 reaches into it.
-    for (const bool clipped : {true, false}) {
-        const int width = clipped ? 64 : 30;
-        for (const Case& k : cases) {
-            SCOPED_TRACE(std::string(k.name) + (clipped ? ", clipped" : ", off the frame"));
-            SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, 48);
-            ASSERT_NE(frame, nullptr);
-            SDL_SetRenderTarget(renderer, frame);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            std::vector<uint8_t> px(size_t(width) * 48 * 4);
-            auto blank = [&] {
-                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width * 4);
-                return std::all_of(px.begin(), px.end(), [](uint8_t b) { return b == 0; });
-            };
-            {
-                sdl::RenderDevice device(renderer);
-                device.BeginFrame();
-                if (clipped) device.PushClip({0, 0, 30, 48});
-                k.draw(device, 44);
-                EXPECT_EQ(device.imagesKept(), 0u);
-                EXPECT_TRUE(blank()) << "drawn";
-                k.draw(device, 20);
-                EXPECT_EQ(device.imagesKept() > 0, k.keeps);
-                EXPECT_FALSE(blank());
-                if (clipped) device.PopClip();
-            }
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_DestroyTexture(frame);
-        }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SDL_FillRect(surface, nullptr, 0);
+        sdl::RenderDevice device(renderer);
+        device.BeginFrame();
+        device.PushClip({0, 0, 30, 48});
+        k.draw(device, 44);  // wholly right of the clip
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(device.imagesKept(), 0u);
+        const auto* px = static_cast<const uint8_t*>(surface->pixels);
+        EXPECT_TRUE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; })) << "drawn";
+        k.draw(device, 20);  // reaching into it
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(device.imagesKept() > 0, k.keeps);
+        EXPECT_FALSE(std::all_of(px, px + surface->pitch * surface->h, [](uint8_t b) { return b == 0; }));
+        device.PopClip();
     }
 }
 
