@@ -121,6 +121,8 @@ struct VideoSystem::Impl {
     /// Frame pixels to a window pixel where a part of the frame copied to the window gives the
     /// very pixels a whole copy gives there; 0 where the window must take the whole frame.
     int PartialCopyStep() const;
+    /// The frame, copied whole, lands on every window pixel (no letterbox bars).
+    bool FrameFillsWindow() const;
     void ShowInWindow();
 };
 
@@ -134,6 +136,7 @@ bool VideoSystem::Impl::CreateTargets() {
         return false;
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
+    // Copied to the window as it stands, pixel for pixel (the frame's blend mode stays none).
     device = std::make_unique<sdl::RenderDevice>(renderer);
     shownCallsValid = false;
     unread.Lost();
@@ -281,12 +284,24 @@ int VideoSystem::Impl::PartialCopyStep() const {
     return 0;
 }
 
+bool VideoSystem::Impl::FrameFillsWindow() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return false;
+    SDL_Rect shown{};
+    SDL_RenderGetViewport(renderer, &shown);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return shown.x == 0 && shown.y == 0 && std::lround(float(shown.w) * sx) >= w && std::lround(float(shown.h) * sy) >= h;
+}
+
 void VideoSystem::Impl::ShowInWindow() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     const int step = PartialCopyStep();
     if (step == 0 || uncopied.whole) {
-        SDL_RenderClear(renderer);
+        // The clear paints the letterbox bars; without bars the copy, unblended, writes every
+        // window pixel. On llvmpipe that clear cost the first frame about 4 ms.
+        if (!FrameFillsWindow()) SDL_RenderClear(renderer);
         const SDL_Rect all{0, 0, kW, kH};
         SDL_RenderCopy(renderer, frame, nullptr, &all);
     } else {
@@ -295,8 +310,6 @@ void VideoSystem::Impl::ShowInWindow() {
             const int x = down(r.x), y = down(r.y);
             const SDL_Rect part{x, y, std::min(kW, down(r.x + r.w + step - 1)) - x,
                                 std::min(kH, down(r.y + r.h + step - 1)) - y};
-            // The frame is blended over black, as on the cleared window of a whole copy.
-            SDL_RenderFillRect(renderer, &part);
             SDL_RenderCopy(renderer, frame, &part, &part);
         }
     }

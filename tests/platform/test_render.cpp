@@ -459,6 +459,57 @@ INSTANTIATE_TEST_SUITE_P(Renderers, ChangedRegionsOn,
                                          Drawing{Renderer::SoftwareWindow, 500, 900, "software_window_inexact"}),
                          [](const testing::TestParamInfo<Drawing>& p) { return std::string(p.param.name); });
 
+// A window the frame fills edge to edge takes the frame over whatever it held before; one of
+// another shape shows the frame between black bars, whatever was there.
+TEST(WindowCopyTest, TheFrameCoversTheWindowOrBlackBarsDo) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    struct Case {
+        int width, height;
+        const char* name;
+    };
+    const Case cases[] = {{540, 960, "exact"}, {600, 960, "wider"}, {540, 1000, "taller"}, {500, 900, "inexact"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Engine engine{EngineOptions{}};
+        VideoOptions options;
+        options.headless = false;
+        options.vsync = false;
+        options.windowWidth = k.width;
+        options.windowHeight = k.height;
+        engine.AddSystem<VideoSystem>(options);
+        ASSERT_NE(sdl::RenderDevice::Current(), nullptr);
+        SDL_Renderer* renderer = sdl::RenderDevice::Current()->renderer();
+        BuildTable();
+        // Left in the window by something before the frame, in a colour the frame has nowhere.
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 1, 254, 3, 255);
+        SDL_RenderClear(renderer);
+        engine.Frame();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_RenderSetLogicalSize(renderer, 0, 0);  // to read the bars too
+        std::vector<uint32_t> px(size_t(w) * size_t(h));
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4), 0);
+        SDL_RenderSetLogicalSize(renderer, 1080, 1920);
+        const uint8_t before[4] = {1, 254, 3, 255};
+        uint32_t left = 0;
+        std::memcpy(&left, before, 4);
+        EXPECT_EQ(std::count(px.begin(), px.end(), left), 0) << "pixels left from before the frame";
+        const uint8_t black[4] = {0, 0, 0, 255};
+        uint32_t bar = 0;
+        std::memcpy(&bar, black, 4);
+        if (k.width == 600) {
+            EXPECT_EQ(px[size_t(h / 2) * size_t(w) + 5], bar) << "the left bar";
+        }
+        if (k.height == 1000) {
+            EXPECT_EQ(px[size_t(h - 5) * size_t(w) + size_t(w / 2)], bar) << "the bottom bar";
+        }
+    }
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+
 // What must be drawn again: the calls that changed, old and new places alike, no more; nothing
 // for a frame drawn just the same; and a call SDL would stretch differently when cut is drawn
 // whole inside one rectangle.
