@@ -7,13 +7,19 @@
 #include "content/level_scenes.h"
 #include "game/shot/ShotCommand.h"
 #include "content/main_scene.h"
+#include "content/screens/screen_layouts.h"
 #include "platform/log.h"
+#include "platform/render2d.h"
 #include "platform/scenes.h"
 
 namespace lumen::content {
 
 void PrepareStart(const GameStart& start) {
     if (start.level && *start.level == -1) CheckFirstEndlessTable(start.seed);
+    // The menus open on the splash: its art is painted while the window and its renderer are
+    // made, which takes far longer, instead of in the first frame.
+    if (!start.level)
+        for (const char* name : SplashArt()) Sprite::Get(name)->PaintAhead();
 }
 
 bool StartGame(const GameStart& start) {

@@ -15,7 +15,8 @@ struct GameStart {
 };
 
 /// What the first scene needs that can start on the current engine before the window and the
-/// sound do: with the endless run on its own (level -1), its first table's check.
+/// sound do: with the endless run on its own (level -1), its first table's check; with the
+/// menus, the painting of the splash's art.
 void PrepareStart(const GameStart& start);
 
 /// Registers the game's scenes and systems on the current engine and loads the first scene.

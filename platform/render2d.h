@@ -8,6 +8,7 @@
 // is drawn once per rendered frame, then the overlay drawer (the UI canvas).
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,11 @@ public:
     /// so a sprite only ever drawn from a texture holds no second copy. Later pixels() calls
     /// paint it again.
     void WithPixels(const std::function<void(const std::vector<uint8_t>&)>& use) const;
+    /// Starts painting a deferred sprite on a thread of its own, for its first copy or read to
+    /// take (the screen shown first paints its art while the window opens). Nothing waits for
+    /// it: a copy or read that comes before it is done paints on its own, as without. A sprite
+    /// made, painting ahead already or not deferred is left as it is.
+    void PaintAhead() const;
     /// Colour of one pixel (x right, y down from the top-left); transparent out of range.
     Color PixelAt(int x, int y) const;
     /// Unique in the process; backends key their textures by it.
@@ -81,6 +87,7 @@ private:
     mutable std::mutex m_MakeLock;  // guards m_Make: pixels() lets go of it while WithPixels paints
     mutable PixelSource m_Make;     // empty once the pixels are made
     mutable std::vector<uint8_t> m_Pixels;
+    mutable std::future<std::vector<uint8_t>> m_Ahead;  // guarded by m_MakeLock
 };
 
 /// Named float properties of a renderer's look, plus the dashed-line pattern.

@@ -1,6 +1,8 @@
 #pragma once
 // One builder per screen: each lays out its screen on a full-screen object of the view layer and
 // authors the screen's animation groups. See ui_layout.cpp for how to add a screen.
+#include <span>
+
 #include "CoreGameplay/monetisation/AdPage.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "content/game_assets.h"
@@ -10,6 +12,9 @@ namespace lumen::content {
 
 UniversalView& BuildUniversalView(SceneObject& layer);
 SplashScreen& BuildSplashScreen(SceneObject& layer);
+/// The generated sprites the splash shows: the first screen of a run, so painted while the
+/// window opens.
+std::span<const char* const> SplashArt();
 LoadingScreen& BuildLoadingScreen(SceneObject& layer);
 InstructionsWindow& BuildInstructionsWindow(SceneObject& layer);
 PopUpView& BuildPopUpView(SceneObject& layer);

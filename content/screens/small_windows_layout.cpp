@@ -1,5 +1,7 @@
 // Layouts of the small windows: the star-and-heart strip, splash, loading, instructions, the
 // shop's confirmation pop-up and the notification pop-up.
+#include <array>
+
 #include "content/screens/screen_kit.h"
 #include "content/screens/screen_layouts.h"
 
@@ -30,15 +32,22 @@ UniversalView& BuildUniversalView(SceneObject& layer) {
     return view;
 }
 
+namespace {
+// The splash's art: its glow, then its three balls.
+constexpr std::array<const char*, 4> kSplashArt = {"ring", "ball_cue", "ball_object", "ball_support"};
+}  // namespace
+
+std::span<const char* const> SplashArt() { return kSplashArt; }
+
 SplashScreen& BuildSplashScreen(SceneObject& layer) {
     auto& view = AddView<SplashScreen>(layer, "SplashScreen");
     SceneObject& root = view.gameObject();
     Panel(root, "Backdrop", kNight);
-    SceneObject& glow = Picture(root, "Glow", "ring", {0.5f, 0.56f}, {760, 760}, kTeal.WithAlpha(0.35f)).gameObject();
+    SceneObject& glow = Picture(root, "Glow", kSplashArt[0], {0.5f, 0.56f}, {760, 760}, kTeal.WithAlpha(0.35f)).gameObject();
     SceneObject& balls = Box(root, "Balls", {0.5f, 0.66f}, {520, 130});
-    Picture(balls, "Cue", "ball_cue", {0.17f, 0.5f}, {120, 120});
-    Picture(balls, "Gold", "ball_object", {0.5f, 0.5f}, {120, 120});
-    Picture(balls, "Violet", "ball_support", {0.83f, 0.5f}, {120, 120});
+    Picture(balls, "Cue", kSplashArt[1], {0.17f, 0.5f}, {120, 120});
+    Picture(balls, "Gold", kSplashArt[2], {0.5f, 0.5f}, {120, 120});
+    Picture(balls, "Violet", kSplashArt[3], {0.83f, 0.5f}, {120, 120});
     TextLabel& title = Label(root, "Title", "LUMEN DRIFT", 132, kGold, {0.05f, 0.5f}, {0.95f, 0.58f}, true);
     TextLabel& subtitle = Label(root, "Subtitle", "one table \u00B7 one shot", 52, kInk, {0.1f, 0.44f}, {0.9f, 0.49f});
     view.m_AnimationObjects = {{{EntryOnly(Pop(title.gameObject(), 0.4f, 0.7f)),

@@ -1,7 +1,9 @@
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/arena/arena.h"
 #include "platform/log.h"
@@ -97,15 +99,31 @@ void CheckMade(std::vector<uint8_t>& made, const std::string& name, int width, i
 }
 }  // namespace
 
+namespace {
+// The pixels painted ahead when they are ready now; otherwise none, and the painting goes on.
+std::optional<std::vector<uint8_t>> ReadyAhead(std::future<std::vector<uint8_t>>& ahead) {
+    if (!ahead.valid() || ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+    return ahead.get();
+}
+}  // namespace
+
+void Sprite::PaintAhead() const {
+    std::lock_guard<std::mutex> lock(m_MakeLock);
+    if (!m_Make || m_Ahead.valid()) return;
+    m_Ahead = std::async(std::launch::async, m_Make);
+}
+
 const std::vector<uint8_t>& Sprite::pixels() const {
     std::call_once(m_Made, [this] {
         PixelSource make;
+        std::optional<std::vector<uint8_t>> ahead;
         {
             std::lock_guard<std::mutex> lock(m_MakeLock);
             make = std::move(m_Make);
             m_Make = nullptr;  // lets go of whatever the maker held (a base sprite, a tint)
+            ahead = ReadyAhead(m_Ahead);
         }
-        std::vector<uint8_t> made = make ? make() : std::vector<uint8_t>{};
+        std::vector<uint8_t> made = ahead ? std::move(*ahead) : make ? make() : std::vector<uint8_t>{};
         CheckMade(made, m_Name, m_Width, m_Height);
         m_Pixels = std::move(made);
     });
@@ -114,15 +132,17 @@ const std::vector<uint8_t>& Sprite::pixels() const {
 
 void Sprite::WithPixels(const std::function<void(const std::vector<uint8_t>&)>& use) const {
     PixelSource make;
+    std::optional<std::vector<uint8_t>> ahead;
     {
         std::lock_guard<std::mutex> lock(m_MakeLock);
         make = m_Make;  // empty once pixels() has made (or is making) the kept copy
+        if (make) ahead = ReadyAhead(m_Ahead);
     }
     if (!make) {
         use(pixels());
         return;
     }
-    std::vector<uint8_t> made = make();
+    std::vector<uint8_t> made = ahead ? std::move(*ahead) : make();
     CheckMade(made, m_Name, m_Width, m_Height);
     use(made);
 }

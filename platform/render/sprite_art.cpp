@@ -73,8 +73,8 @@ void CueBall(Canvas& c) {
 }
 
 void ObjectBall(Canvas& c) {
-    static const std::vector<Vec2> star = StarPolygon(0.27f, 0.115f, {0, -0.01f});
-    Ball(c, [](Vec2 p, float r, float px) {
+    const std::vector<Vec2> star = StarPolygon(0.27f, 0.115f, {0, -0.01f});
+    Ball(c, [&star](Vec2 p, float r, float px) {
         Color base = Mix(Hex(0xFFC24A), kAmber, SmoothStep(0.0f, r, p.Length()));
         float d = SdPolygon(p, star);
         // A thin darker outline around the emblem reads at small sizes.

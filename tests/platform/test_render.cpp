@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1081,6 +1082,56 @@ TEST(SpriteArtTest, ADeferredSpriteIsPaintedOnceOnFirstReadFromAnyThread) {
 }
 
 // A copy made once (a texture upload) paints a deferred sprite afresh without keeping the pixels;
+// Painted ahead (the splash's art while the window opens), a sprite's first copy takes those
+// pixels instead of painting them again; a copy that comes before the painting is done paints
+// its own at once rather than wait for it, and nothing is painted twice for a read after that.
+TEST(SpriteArtTest, ASpritePaintedAheadHandsItsPixelsToTheFirstCopyWithoutWaiting) {
+    std::atomic<int> painted{0};
+    auto ready = Sprite::Deferred("ahead", 2, 2, 100.0f, SpriteKind::Image, [&painted] {
+        ++painted;
+        return std::vector<uint8_t>(2 * 2 * 4, uint8_t(40 + painted));
+    });
+    ready->PaintAhead();
+    ready->PaintAhead();  // once is enough
+    for (int i = 0; i < 2000 && painted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its result handed back
+    std::vector<uint8_t> copied;
+    ready->WithPixels([&](const std::vector<uint8_t>& px) { copied = px; });
+    EXPECT_EQ(painted, 1) << "the copy painted again";
+    EXPECT_EQ(copied, std::vector<uint8_t>(16, 41));
+
+    // Its painting held up on its own thread: the copy does not wait for it.
+    std::atomic<bool> release{false};
+    std::atomic<int> slowPainted{0};
+    auto slow = Sprite::Deferred("slow", 2, 2, 100.0f, SpriteKind::Image, [&] {
+        const int n = ++slowPainted;
+        if (n == 1)
+            for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<uint8_t>(2 * 2 * 4, uint8_t(n));
+    });
+    slow->PaintAhead();
+    for (int i = 0; i < 2000 && slowPainted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<uint8_t> own;
+    slow->WithPixels([&](const std::vector<uint8_t>& px) { own = px; });
+    EXPECT_FALSE(release) << "the copy waited";
+    EXPECT_EQ(own, std::vector<uint8_t>(16, 2)) << "painted for the copy itself";
+    release = true;
+
+    // Read and kept after a painting ahead that is done: those pixels, not a new painting.
+    std::atomic<int> keptPainted{0};
+    auto kept = Sprite::Deferred("kept", 1, 1, 100.0f, SpriteKind::Image, [&] {
+        ++keptPainted;
+        return std::vector<uint8_t>{9, 8, 7, 6};
+    });
+    kept->PaintAhead();
+    for (int i = 0; i < 2000 && keptPainted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(kept->pixels(), (std::vector<uint8_t>{9, 8, 7, 6}));
+    EXPECT_EQ(keptPainted, 1);
+    kept->PaintAhead();  // made: nothing more to paint
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(keptPainted, 1);
+}
 // once something keeps them, the copy comes from the kept pixels and nothing is painted again.
 TEST(SpriteArtTest, ACopyForUploadKeepsNoPixelsUntilSomethingReadsThem) {
     std::atomic<int> painted{0};
