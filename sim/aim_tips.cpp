@@ -121,9 +121,8 @@ std::optional<AimTip> SuggestAimTip(const levels::LevelData& level, const SweepR
 }
 
 float WidestRange(const SweepResult& r) {
-    float w = 0;
-    for (const auto& range : r.ranges) w = std::max(w, range.Width() + r.step);
-    return r.ranges.empty() ? 0.0f : w;
+    const WinRange* widest = r.Widest();
+    return widest ? widest->Width() + r.step : 0.0f;
 }
 
 }  // namespace lumen::solver

@@ -420,15 +420,25 @@ TEST(SolverTest, ASweepOfSeveralLevelsOnOneSetOfWorkersAnswersAsEachLevelAlone) 
 
 // A sweep told to stop at a winning range of a given width stops once it has proven one: fewer
 // shots, and the consecutive wins it found win in the full sweep too; where no range is that
-// wide, it plays every shot and maps the table as the full sweep does.
-TEST(SolverTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
-    levels::DefineLayers();
-    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
-    ASSERT_TRUE(parsed.level) << parsed.error;
+// The straight-shot table swept whole every 0.5 degrees on three workers: the map that sweeps
+// cut short or cut to a window are held against.
+class StraightSweepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        levels::DefineLayers();
+        parsed = levels::ParseLevel(kStraightShot, "straight.json");
+        ASSERT_TRUE(parsed.level) << parsed.error;
+        options.step = 0.5f;
+        options.threads = 3;
+        full = solver::Sweep(*parsed.level, options);
+    }
+    levels::LevelParse parsed;
     solver::SweepOptions options;
-    options.step = 0.5f;
-    options.threads = 3;
-    const auto full = solver::Sweep(*parsed.level, options);
+    solver::SweepResult full;
+};
+
+// wide, it plays every shot and maps the table as the full sweep does.
+TEST_F(StraightSweepTest, ASweepStopsOnceAWideEnoughRangeIsProvenAndOnlyThen) {
     const float widest = solver::WidestRange(full);
     ASSERT_GE(widest, 1.5f);
     struct Case {
@@ -490,14 +500,7 @@ TEST(SolverTest, ALostShotSaysHowNearItsBallCameToAPocket) {
 
 // A sweep within a window of angles plays those angles, both ends included, and no others: each
 // answered as the full sweep answers it, the rest left Undecided.
-TEST(SolverTest, ASweepWithinAWindowPlaysItsAnglesAndNoOthers) {
-    levels::DefineLayers();
-    const auto parsed = levels::ParseLevel(kStraightShot, "straight.json");
-    ASSERT_TRUE(parsed.level) << parsed.error;
-    solver::SweepOptions options;
-    options.step = 0.5f;
-    options.threads = 3;
-    const auto full = solver::Sweep(*parsed.level, options);
+TEST_F(StraightSweepTest, ASweepWithinAWindowPlaysItsAnglesAndNoOthers) {
     struct Case {
         float from, to;
         size_t first, last;  // angle indices played, inclusive
