@@ -322,7 +322,7 @@ void RegisterEndlessScene(std::optional<uint64_t> seed) {
         EndlessState& s = State();
         const levels::GeneratedTable& table = s.Table();
         GameAssets& assets = Assets();
-        levels::BuildLevel(table.level, {assets.settings, assets.events.win, assets.events.loose}, -1);
+        levels::BuildLevel(table.level, {assets.settings, assets.events.win, assets.events.loose, nullptr}, -1);
         // The game manager hands the endless settings to the level manager: they carry this
         // table's tips.
         if (auto* gm = dynamic_cast<GameManager*>(AbstractGameManager::Instance()))

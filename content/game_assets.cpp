@@ -10,7 +10,6 @@
 #include "CoreGameplay/services/GooglePlayGame.h"
 #include "content/main_scene.h"
 #include "content/screens/ui_layout.h"
-#include "game/levels/LevelData.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
@@ -24,15 +23,12 @@ Template ManagerTemplate(const char* name) {
     return {name, [](SceneObject& root) { root.AddComponent<T>(); }};
 }
 
-// The game manager carries each level's settings (its tips), read from the level files.
-Template GameManagerTemplate(const FlowEvents& ev, std::weak_ptr<GameSettings> settings) {
+// The game manager carries each level's settings (its tips, filled in as its table is built).
+Template GameManagerTemplate(const FlowEvents& ev, std::weak_ptr<GameSettings> settings,
+                             const std::vector<LevelEntry>& entries) {
     std::vector<std::shared_ptr<LevelSettings>> levels;
-    for (const std::string& path : LevelScenePaths()) {
-        auto s = std::make_shared<LevelSettings>();
-        if (auto file = scenes::AssetFile(path))
-            if (auto parsed = levels::LoadLevelFile(*file); parsed.level) s->Tips = parsed.level->tips;
-        levels.push_back(std::move(s));
-    }
+    levels.reserve(entries.size());
+    for (const LevelEntry& e : entries) levels.push_back(e.settings);
     return {"GameManager", [ev, settings, levels](SceneObject& root) {
                 auto& gm = root.AddComponent<GameManager>();
                 gm.m_GameSettings = settings.lock();
@@ -58,6 +54,7 @@ GameAssets& Assets() {
     if (auto* h = engine.GetSystem<AssetsHolder>()) return h->assets;
     GameAssets& a = engine.AddSystem<AssetsHolder>().assets;
     a.settings->GameVersion = "v" + Application::Version();
+    for (std::string& path : LevelScenePaths()) a.levels.push_back({std::move(path)});
     // The preload list. The save store comes first: the managers after it read their settings
     // from it when they are enabled.
     a.settings->PreLoadAssets = {
@@ -68,10 +65,16 @@ GameAssets& Assets() {
         ManagerTemplate<AdsManager>("AdsManager"),
         ManagerTemplate<IAPManager>("IAPManager"),
         ManagerTemplate<GooglePlayGame>("GooglePlayGame"),
-        GameManagerTemplate(a.events, a.settings),
+        GameManagerTemplate(a.events, a.settings, a.levels),
         UiTemplate(a.events),
     };
     return a;
+}
+
+std::shared_ptr<LevelSettings> ShippedLevelSettings(const std::string& scenePath) {
+    for (const LevelEntry& e : Assets().levels)
+        if (e.path == scenePath) return e.settings;
+    return nullptr;
 }
 
 }  // namespace lumen::content

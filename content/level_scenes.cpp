@@ -19,7 +19,8 @@ void RegisterLevelScenes() {
         levels::LevelParse parsed = levels::LoadLevelFile(fullPath);
         if (!parsed.level) throw std::runtime_error(parsed.error);
         GameAssets& assets = Assets();
-        levels::LevelContext context{assets.settings, assets.events.win, assets.events.loose};
+        levels::LevelContext context{assets.settings, assets.events.win, assets.events.loose,
+                                     ShippedLevelSettings(scene.path())};
         // The level's index from its file name (level_01.json is index 0), for the trace.
         static const std::regex kName(R"(level_(\d+)\.json$)");
         std::smatch m;

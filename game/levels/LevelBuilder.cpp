@@ -351,7 +351,7 @@ void BuildLevel(const LevelData& l, const LevelContext& context, int index) {
     level.levelIndex = index;
     // Played on its own, a level starts over a second after its outcome.
     level.m_ReloadScene = true;
-    auto settings = std::make_shared<LevelSettings>();
+    auto settings = context.levelSettings ? context.levelSettings : std::make_shared<LevelSettings>();
     settings->Tips = l.tips;
     level.currentLevelSettings = settings;
     auto& inventory = manager.AddComponent<Inventory>();

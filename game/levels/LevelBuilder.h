@@ -9,6 +9,7 @@ namespace lumen {
 
 class AbstractGameEvent;
 struct GameSettings;
+struct LevelSettings;
 
 namespace levels {
 
@@ -17,6 +18,9 @@ struct LevelContext {
     std::shared_ptr<GameSettings> gameSettings;  ///< preload list for a stand-alone run
     std::shared_ptr<AbstractGameEvent> winEvent;
     std::shared_ptr<AbstractGameEvent> loseEvent;
+    /// Where the level's settings (its tips) are written: the ones the game manager hands out for
+    /// this level. Null makes settings of the level's own.
+    std::shared_ptr<LevelSettings> levelSettings;
 };
 
 /// Makes the tags' physics layers known ("Balls", "Hittable").

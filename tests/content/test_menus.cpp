@@ -17,6 +17,7 @@
 
 #include "CoreGameplay/feedback/AudioManager.h"
 #include "CoreGameplay/feedback/HapticManager.h"
+#include "CoreGameplay/flow/LevelManager.h"
 #include "CoreGameplay/save/SaveManager.h"
 #include "CoreGameplay/screens/Screens.h"
 #include "CoreGameplay/ui/UIManager.h"
@@ -278,6 +279,40 @@ TEST(LevelSelectionTest, LevelsUpToTheProgressArePlayableAndShowTheirStars) {
     game.TapAndSettle("Level5");  // the progress level: the list starts scrolled to it
     EXPECT_EQ(SaveManager::CurrentLevel(), 4);
     EXPECT_FALSE(MenuGame::Showing(screen));
+    fs::remove_all(dir);
+}
+
+// A level started from the list offers its own file's tips, and revealing one shows its first.
+TEST(LevelSelectionTest, ALevelStartedFromTheListOffersTheTipsOfItsOwnFile) {
+    struct Case {
+        const char* button;
+        int index;
+    } cases[] = {{"Level3", 2}, {"Level5", 4}};
+    const fs::path dir = TempDir("tips");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto file = levels::LoadLevelFile(DefaultAssetsDir().string() + "/levels/level_0" +
+                                                std::to_string(c.index + 1) + ".json");
+        ASSERT_TRUE(file.level) << file.error;
+        ASSERT_FALSE(file.level->tips.empty());
+        fs::remove_all(dir);
+        // The list opens scrolled to the progress level, so that one is in sight to tap.
+        MenuGame game(dir, [&] { SaveManager::SetLevelProgress(c.index); });
+        game.TapAndSettle("LevelSelectButton");
+        game.TapAndSettle(c.button);
+        LevelManager* level = nullptr;
+        for (int i = 0; i < 300 && !(level && level->levelIndex == c.index); ++i) {
+            game.Frames(1);
+            level = LevelManager::Instance();
+        }
+        ASSERT_TRUE(level && level->levelIndex == c.index);
+        game.Frames(30);
+        Hud* hud = MenuGame::View<Hud>();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->EnableTipsButton());
+        level->SetTips();  // what the tips button's rewarded video grants
+        EXPECT_EQ(hud->ShownTips(), std::vector<std::string>{file.level->tips.front()});
+    }
     fs::remove_all(dir);
 }
 
