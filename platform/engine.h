@@ -48,6 +48,9 @@ struct EngineOptions {
     /// With no data folder: reuse this thread's in-memory store (emptied first) instead of opening
     /// a new one. Many short runs on one thread (solver shots) then skip the store's set-up.
     bool reuseThreadStore = false;
+    /// With a data folder: open the store on a thread of its own while the caller goes on (the
+    /// game makes its window meanwhile); its first use waits for it.
+    bool openStoreAhead = false;
     std::string identifier = "com.quorla.LumenDrift";
     /// false: nothing will ever show this engine's frames (solver shots). Work done only for the
     /// eye is skipped: animated poses of objects without physics are not written. Events, state

@@ -30,6 +30,12 @@ public:
     /// with an error logged. Null, with `error` set to the reason, when there is no store at
     /// `file` or it is empty, damaged, not a store or of another version.
     static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file, std::string& error);
+    /// Opens or creates the store as the constructor does, but on a thread of its own, and
+    /// returns at once: the first call that reads or writes (or the destructor) waits for the
+    /// opening, and what the opening logged is logged then, on that caller's thread. For a start
+    /// that has other work to do meanwhile. In the browser it opens there and then: the page's
+    /// files are reached through the page's own thread.
+    static std::unique_ptr<PreferenceStore> OpenAhead(const std::filesystem::path& file);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -61,6 +67,7 @@ public:
 
 private:
     explicit PreferenceStore(std::unique_ptr<Impl> impl);
+    Impl& Opened() const;
     std::unique_ptr<Impl> m_Impl;
 };
 

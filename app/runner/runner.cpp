@@ -156,6 +156,8 @@ int Main(int argc, char** argv) {
     options.headless = cmd.headless;
     options.fixedFrameSeconds = cmd.headless ? 1.0 / 60.0 : 0.0;
     options.dataDir = dataDir;
+    // Nothing reads the store before the game starts: it opens while the window is made.
+    options.openStoreAhead = true;
     if (!cmd.assetsDir.empty()) {
         options.assetsDir = cmd.assetsDir;
         AudioClip::SetAssetsDir(cmd.assetsDir);

@@ -38,8 +38,12 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)), m_Impl(st
         prefs_detail::SetCurrent(nullptr);
         Prefs().DeleteAll();
     } else {
-        m_Impl->prefs = std::make_unique<PreferenceStore>(
-            m_Options.dataDir.empty() ? std::filesystem::path(":memory:") : m_Options.dataDir / "prefs.sqlite3");
+        if (m_Options.dataDir.empty())
+            m_Impl->prefs = std::make_unique<PreferenceStore>(std::filesystem::path(":memory:"));
+        else if (m_Options.openStoreAhead)
+            m_Impl->prefs = PreferenceStore::OpenAhead(m_Options.dataDir / "prefs.sqlite3");
+        else
+            m_Impl->prefs = std::make_unique<PreferenceStore>(m_Options.dataDir / "prefs.sqlite3");
         prefs_detail::SetCurrent(m_Impl->prefs.get());
     }
 }

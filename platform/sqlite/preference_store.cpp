@@ -3,14 +3,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <ctime>
+#include <exception>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -428,6 +433,13 @@ struct PreferenceStore::Impl {
     // so reads answer without SQLite and emptying it again is nothing to do (a solver runs a
     // shot per engine on one such store, and most shots never write).
     bool knownEmpty = false;
+    // A store opened ahead: its opening runs on a thread of its own, and the first use waits for
+    // it. What the opening logged is logged again then, on the thread that waits (where a test's
+    // log capture listens), instead of on a thread nobody listens to.
+    using Logged = std::vector<std::pair<log::Level, std::string>>;
+    std::future<Logged> opening;
+    std::atomic<bool> pending{false};
+    std::once_flag openedOnce;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -445,6 +457,10 @@ struct PreferenceStore::Impl {
 
     void Open();
     void Prepare();
+    /// Opens (or creates) `file` and prepares the statements: what the constructor does.
+    void OpenAndPrepare();
+    /// This store, once any opening ahead is done.
+    Impl& Ready();
     bool Usable() const { return set != nullptr; }
     std::optional<Value> Read(std::string_view key);
     template <class B>
@@ -568,15 +584,59 @@ bool PreferenceStore::Impl::Run(sqlite3_stmt* stmt, std::string_view key, const 
     return true;
 }
 
+void PreferenceStore::Impl::OpenAndPrepare() {
+    Open();
+    Prepare();
+    knownEmpty = file == kInMemory && Usable();
+    if (Usable()) Written(file);  // a store made afresh
+}
+
+PreferenceStore::Impl& PreferenceStore::Impl::Ready() {
+    if (pending.load(std::memory_order_acquire)) {
+        std::call_once(openedOnce, [this] {
+            for (const auto& [level, line] : opening.get()) log::Write(level, line);
+            pending.store(false, std::memory_order_release);
+        });
+    }
+    return *this;
+}
+
 PreferenceStore::PreferenceStore(const fs::path& file) : m_Impl(std::make_unique<Impl>()) {
     m_Impl->file = file;
-    m_Impl->Open();
-    m_Impl->Prepare();
-    m_Impl->knownEmpty = file == kInMemory && m_Impl->Usable();
-    if (m_Impl->Usable()) Written(file);  // a store made afresh
+    m_Impl->OpenAndPrepare();
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenAhead(const fs::path& file) {
+#if defined(__EMSCRIPTEN__)
+    // The page's files are reached through the page's own thread, which would be the one waiting.
+    return std::make_unique<PreferenceStore>(file);
+#else
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    Impl* opened = impl.get();
+    impl->pending.store(true, std::memory_order_release);
+    impl->opening = std::async(std::launch::async, [opened] {
+        Impl::Logged logged;
+        log::SetQuiet(true);
+        log::SetSink([&logged](log::Level level, std::string_view line) { logged.emplace_back(level, line); });
+        try {
+            opened->OpenAndPrepare();
+        } catch (const std::exception& e) {
+            // Thrown on this thread, it would come out of the first read; the game plays on.
+            log::Error("Preference store ", opened->file.string(), " cannot be opened (", e.what(), ")", kMemoryOnly);
+            for (Stmt* stmt : {&opened->get, &opened->set, &opened->erase, &opened->eraseAll, &opened->entries})
+                stmt->reset();
+            opened->db = OpenMemory().db;
+            opened->Prepare();
+        }
+        log::SetSink({});
+        return logged;
+    });
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+#endif
+}
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& file, std::string& error) {
     auto impl = std::make_unique<Impl>();
@@ -595,61 +655,76 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& f
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
-PreferenceStore::~PreferenceStore() = default;
+// A store dropped while it is still opening lets the opening finish first (it may be making the file).
+PreferenceStore::~PreferenceStore() {
+    if (m_Impl) m_Impl->Ready();
+}
+
+PreferenceStore::Impl& PreferenceStore::Opened() const {
+    return m_Impl->Ready();
+}
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(m_Impl->mutex);
-    if (!m_Impl->Usable() || m_Impl->knownEmpty) return false;
-    StatementUse use(m_Impl->get.get());
+    Impl& m = Opened();
+    std::lock_guard lock(m.mutex);
+    if (!m.Usable() || m.knownEmpty) return false;
+    StatementUse use(m.get.get());
     use.BindText(1, key);
     return use.Step() == SQLITE_ROW;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    m_Impl->Run(m_Impl->erase.get(), key, "delete key ");
+    Impl& m = Opened();
+    m.Run(m.erase.get(), key, "delete key ");
 }
 
 void PreferenceStore::DeleteAll() {
+    Impl& m = Opened();
     {
-        std::lock_guard lock(m_Impl->mutex);
-        if (m_Impl->knownEmpty) return;
+        std::lock_guard lock(m.mutex);
+        if (m.knownEmpty) return;
     }
-    const bool emptied = m_Impl->Run(m_Impl->eraseAll.get(), {}, "delete every key");
-    if (emptied && m_Impl->file == kInMemory) {
-        std::lock_guard lock(m_Impl->mutex);
-        m_Impl->knownEmpty = true;
+    const bool emptied = m.Run(m.eraseAll.get(), {}, "delete every key");
+    if (emptied && m.file == kInMemory) {
+        std::lock_guard lock(m.mutex);
+        m.knownEmpty = true;
     }
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
-    const std::optional<Value> value = m_Impl->Read(key);
+    Impl& m = Opened();
+    const std::optional<Value> value = m.Read(key);
     const int32_t* stored = value ? std::get_if<int32_t>(&*value) : nullptr;
     return stored != nullptr ? *stored : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    const std::optional<Value> value = m_Impl->Read(key);
+    Impl& m = Opened();
+    const std::optional<Value> value = m.Read(key);
     const float* stored = value ? std::get_if<float>(&*value) : nullptr;
     return stored != nullptr ? *stored : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::optional<Value> value = m_Impl->Read(key);
+    Impl& m = Opened();
+    std::optional<Value> value = m.Read(key);
     std::string* stored = value ? std::get_if<std::string>(&*value) : nullptr;
     return stored != nullptr ? std::move(*stored) : std::string(defaultValue);
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    m_Impl->Write(key, kStoredInt, [value](StatementUse& use) { use.BindInt(3, value); });
+    Impl& m = Opened();
+    m.Write(key, kStoredInt, [value](StatementUse& use) { use.BindInt(3, value); });
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    m_Impl->Write(key, kStoredFloat,
-                  [value](StatementUse& use) { use.BindInt(3, std::bit_cast<uint32_t>(value)); });
+    Impl& m = Opened();
+    m.Write(key, kStoredFloat, [value](StatementUse& use) { use.BindInt(3, std::bit_cast<uint32_t>(value)); });
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    m_Impl->Write(key, kStoredString, [value](StatementUse& use) { use.BindText(3, value); });
+    Impl& m = Opened();
+    m.Write(key, kStoredString, [value](StatementUse& use) { use.BindText(3, value); });
 }
 
 namespace {
@@ -670,10 +745,11 @@ std::string DescribeStored(sqlite3_stmt* row, int kindColumn) {
 }  // namespace
 
 std::vector<PreferenceStore::Row> PreferenceStore::Rows() const {
+    Impl& m = Opened();
     std::vector<Row> out;
-    std::lock_guard lock(m_Impl->mutex);
-    if (!m_Impl->Usable()) return out;
-    StatementUse use(m_Impl->entries.get());
+    std::lock_guard lock(m.mutex);
+    if (!m.Usable()) return out;
+    StatementUse use(m.entries.get());
     int rc;
     while ((rc = use.Step()) == SQLITE_ROW) {
         Row row{{ColumnText(use.get(), 0), Kind::Int, {}}, true};
@@ -693,8 +769,8 @@ std::vector<PreferenceStore::Row> PreferenceStore::Rows() const {
         out.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        log::Error("Preference store ", m_Impl->file.string(), " cannot list its keys (",
-                   sqlite3_errmsg(m_Impl->db.get()), ")");
+        log::Error("Preference store ", m.file.string(), " cannot list its keys (",
+                   sqlite3_errmsg(m.db.get()), ")");
     }
     return out;
 }

@@ -360,6 +360,47 @@ TEST_F(PreferenceStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts
     }
 }
 
+// A store opened ahead (on a thread of its own, while the game makes its window) keeps every
+// promise of one opened in place: what is stored reads back, a damaged file is moved aside with
+// the error logged where the caller listens, and one dropped before its first use is whole.
+TEST_F(PreferenceStoreTest, AStoreOpenedAheadBehavesAsOneOpenedInPlace) {
+    {
+        PreferenceStore earlier(File());
+        earlier.SetString("name", "Ann");
+    }
+    {
+        const auto store = PreferenceStore::OpenAhead(File());
+        EXPECT_EQ(store->GetString("name"), "Ann");
+        store->SetInt("level", 7);
+    }
+    {
+        PreferenceStore reopened(File());
+        EXPECT_EQ(reopened.GetInt("level"), 7);
+    }
+    EXPECT_TRUE(m_Errors.empty());
+
+    const std::string garbage(4096, '\x5a');
+    WriteBytes(File(), garbage);
+    {
+        const auto store = PreferenceStore::OpenAhead(File());
+        EXPECT_FALSE(store->HasKey("name")) << "a fresh store took the damaged one's place";
+        const std::vector<fs::path> aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), garbage);
+        ASSERT_EQ(m_Errors.size(), 1u) << "the opening's error is logged on the thread that used the store";
+        EXPECT_NE(m_Errors[0].find(aside[0].filename().string()), std::string::npos) << m_Errors[0];
+    }
+
+    fs::remove_all(m_Folder);
+    m_Errors.clear();
+    (void)PreferenceStore::OpenAhead(File());  // dropped while it may still be making the file
+    PreferenceStore reopened(File());
+    reopened.SetInt("after", 1);
+    EXPECT_EQ(reopened.GetInt("after"), 1);
+    EXPECT_TRUE(m_Errors.empty());
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
 TEST_F(PreferenceStoreTest, MovingAsideNeverReplacesAnEarlierAsideFile) {
     // Decoys under every name the move could pick in the next few seconds.
     std::set<fs::path> decoys;
@@ -558,7 +599,7 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeLeavesNothingBehind) {
     PreferenceStore store(File());
     store.SetInt("coins", 2);
     EXPECT_EQ(store.GetInt("coins"), 2);
-    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+    EXPECT_TRUE(m_Errors.empty());
     EXPECT_TRUE(AsideFiles().empty());
 }
 
@@ -606,7 +647,7 @@ TEST_F(PreferenceStoreTest, AKilledWriterNeverLosesAnAcknowledgedValue) {
 
         m_Errors.clear();
         PreferenceStore store(File());
-        EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+        EXPECT_TRUE(m_Errors.empty());
         EXPECT_TRUE(AsideFiles().empty());
         const int counter = store.GetInt("counter");
         EXPECT_GE(counter, acknowledged);
