@@ -37,9 +37,12 @@ void SetClock(std::function<LocalDateTime()> clock);
 
 namespace lumen::Application {
 /// Settles the C library's allocator for a game that runs for hours: blocks of 128 KB and more
-/// are mapped on their own and given back to the system as soon as they are freed. Call it
-/// once, first thing. (Left alone, glibc raises that limit to the largest block freed so far,
-/// and every smaller block, the graphics driver's included, then stays on its heap.)
+/// are mapped on their own and given back to the system as soon as they are freed, and what was
+/// freed before goes back now. Call it once, when the window and its renderer are made and before
+/// the game draws: the graphics driver's start makes and drops many large blocks, and mapping each
+/// on its own cost the first frame about 3 ms. (Left alone, glibc raises that limit to the largest
+/// block freed so far, and every smaller block, the graphics driver's included, then stays on its
+/// heap.)
 void SettleAllocator();
 /// The platform's per-user data folder for this game (created), or "" when there is none.
 std::string DefaultDataDir();

@@ -66,7 +66,6 @@ int DumpPrefs(const std::filesystem::path& dataDir) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-    Application::SettleAllocator();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -174,6 +173,9 @@ int Main(int argc, char** argv) {
     VideoOptions video;
     video.headless = cmd.headless;
     VideoSystem& screen = engine.AddSystem<VideoSystem>(video);
+    // After the graphics driver's own start, which makes and drops many large blocks: mapping
+    // each of them on its own cost the first frame about 3 ms.
+    Application::SettleAllocator();
     InputSystem::Get();
     UISystem::Get();
     AudioClip::SetMissingFilesArriveLater(SoundFilesArriveLater());

@@ -29,6 +29,9 @@ void SettleAllocator() {
     // 64 KB saves more but maps and unmaps those frame blocks several times a frame.
     constexpr int kMapFrom = 128 * 1024;
     if (mallopt(M_MMAP_THRESHOLD, kMapFrom) != 1) log::Info("The allocator kept its own limit for mapped blocks");
+    // What was freed so far (the graphics driver's start makes and drops many large blocks) goes
+    // back to the system now: left on the heap, the menus' peak is about a megabyte higher.
+    malloc_trim(0);
 #endif
 }
 
