@@ -44,6 +44,17 @@ void Written([[maybe_unused]] const fs::path& file) {
 #endif
 }
 
+// Every connection is opened through here. SQLite keeps a process-wide count of the memory it
+// holds, behind one lock that every allocation of every connection takes: the solver's threads,
+// each writing to a store of its own, queued on that lock about once a shot. Nothing reads the
+// count, so it is turned off before SQLite starts (a process that started it already, a test
+// that opened a database itself, keeps it on).
+int OpenConnection(const char* file, sqlite3** db, int flags) {
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    return sqlite3_open_v2(file, db, flags, nullptr);
+}
+
 // The kind column: fixed numbers, never reordered (they are on players' disks).
 constexpr int kStoredInt = 0;
 constexpr int kStoredFloat = 1;
@@ -215,8 +226,7 @@ std::string CreateInPlace(const fs::path& file) {
     fs::remove(fresh, ec);
     fs::remove(fresh.string() + "-journal", ec);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(fresh.string().c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = OpenConnection(fresh.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Db db(raw);
     if (rc != SQLITE_OK) {
         std::string why = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -255,7 +265,7 @@ OpenResult OpenFile(const fs::path& file) {
     }
     // Never created here: a new store is made whole by CreateInPlace first.
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = OpenConnection(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE);
     Db db(raw);
     if (rc != SQLITE_OK) {
         std::error_code ec;
@@ -326,7 +336,7 @@ OpenResult OpenFileReadOnly(const fs::path& file, fs::path& scratch) {
     const std::optional<fs::path> copy = CopyToScratch(file, scratch, error);
     if (!copy) return Failure(error, false);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(copy->string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = OpenConnection(copy->string().c_str(), &raw, SQLITE_OPEN_READWRITE);
     Db db(raw);
     if (rc != SQLITE_OK) return Failure(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsDamage(rc));
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -340,7 +350,7 @@ OpenResult OpenFileReadOnly(const fs::path& file, fs::path& scratch) {
 OpenResult OpenMemory() {
     sqlite3* raw = nullptr;
     const int rc =
-        sqlite3_open_v2(kInMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        OpenConnection(kInMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Db db(raw);
     if (rc != SQLITE_OK) return Failure(sqlite3_errstr(rc), false);
     return Validate(std::move(db));
