@@ -626,8 +626,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenAhead(const fs::path& file
     auto impl = std::make_unique<Impl>();
     impl->file = file;
     Impl* opened = impl.get();
-    impl->pending.store(true, std::memory_order_release);
-    impl->opening = std::async(std::launch::async, [opened] {
+    const auto open = [opened] {
         Impl::Logged logged;
         log::SetQuiet(true);
         log::SetSink([&logged](log::Level level, std::string_view line) { logged.emplace_back(level, line); });
@@ -643,7 +642,13 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenAhead(const fs::path& file
         }
         log::SetSink({});
         return logged;
-    });
+    };
+    try {
+        impl->opening = std::async(std::launch::async, open);
+        impl->pending.store(true, std::memory_order_release);
+    } catch (const std::system_error&) {
+        impl->OpenAndPrepare();  // no thread to be had: it opens here and now
+    }
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 #endif
 }
