@@ -24,6 +24,7 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/raster.h"
 #include "platform/render2d.h"
 #include "platform/scene.h"
 #include "platform/sdl/render_device.h"
@@ -1164,6 +1165,29 @@ TEST(SpriteArtTest, ACopyForUploadKeepsNoPixelsUntilSomethingReadsThem) {
     });
     log::SetSink(nullptr);
     EXPECT_EQ(errors, 1);
+}
+
+// Generated art becomes bytes: each channel goes to the nearest of its 256 steps, and a clear
+// pixel up to three pixels from a painted one takes the painted colour (so that filtering pulls
+// in no dark fringe); farther out it stays black.
+TEST(SpriteArtTest, ArtBytesRoundEachChannelAndBleedTheColourThreePixelsOut) {
+    art::Canvas canvas(9, 9, 1.0f);
+    const Color painted{0.6f / 255.0f, 200.7f / 255.0f, 254.6f / 255.0f, 1.0f};
+    canvas.Paint([&](Vec2 p, float& coverage) {
+        coverage = std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f ? 1.0f : 0.0f;  // the centre pixel
+        return painted;
+    });
+    const std::vector<uint8_t> bytes = canvas.ToRGBA8();
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const int away = std::max(std::abs(x - 4), std::abs(y - 4));
+            const uint8_t* px = &bytes[(size_t(y) * 9 + x) * 4];
+            const std::vector<uint8_t> got(px, px + 4);
+            if (away == 0) EXPECT_EQ(got, (std::vector<uint8_t>{1, 201, 255, 255}));
+            else if (away <= 3) EXPECT_EQ(got, (std::vector<uint8_t>{1, 201, 255, 0}));
+            else EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0}));
+        }
 }
 
 TEST(SpriteArtTest, ObjectAndSupportBallsDifferInPatternNotOnlyColour) {
