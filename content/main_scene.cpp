@@ -71,7 +71,8 @@ void BuildMainScene(const MainSceneSetup& setup) {
 void RegisterMainScene() {
     scenes::RegisterScene(kMainScenePath, [](Scene&) {
         MainSceneSetup setup;
-        setup.levelScenes = LevelScenePaths();
+        // The shipped levels as the assets listed them (the folder is read once).
+        for (const LevelEntry& level : Assets().levels) setup.levelScenes.push_back(level.path);
         log::Info("Main scene: ", setup.levelScenes.size(), " level scenes");
         BuildMainScene(setup);
     });
