@@ -18,15 +18,10 @@ while [[ $# -gt 0 && "$1" != -- ]]; do games+=("$1"); shift; done
 [[ "${1:-}" == -- ]] && shift
 extra=("$@")
 ((${#games[@]} > 0)) || { echo "name at least one build of the game" >&2; exit 2; }
-shim=$PWD/build/liblumen-first-present.so bare=build/lumen-bare-sdl
+bare=build/lumen-bare-sdl
 cores=${CORES:-$( (($(nproc) > 14)) && echo 3-14 || echo "0-$(($(nproc) - 1))")}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-first_present() {
-    local out; out=$(mktemp)
-    LUMEN_BENCH_OUT="$out" LUMEN_BENCH_LAUNCH="${EPOCHREALTIME/./}" LD_PRELOAD="$shim" taskset -c "$cores" "$@" >/dev/null 2>&1 || true
-    head -1 "$out"; rm -f "$out"
-}
+source bench/timing.sh
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -34,13 +29,13 @@ n=${#games[@]}
 for ((i = 0; i < runs; i++)); do
     for j in $(shuf -i 0-"$n"); do
         if ((j == n)); then
-            first_present "$bare" --first-frame >>"$scratch/bare"
+            first_present taskset -c "$cores" "$bare" --first-frame >>"$scratch/bare"
             continue
         fi
         data=$scratch/data-$j
         ((fresh)) && rm -rf "$data"
         mkdir -p "$data"
-        first_present "${games[$j]}" --seconds 0 --data-dir "$data" "${extra[@]}" >>"$scratch/game-$j"
+        first_present taskset -c "$cores" "${games[$j]}" --seconds 0 --data-dir "$data" "${extra[@]}" >>"$scratch/game-$j"
     done
 done
 b=$(median <"$scratch/bare")

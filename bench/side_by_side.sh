@@ -10,9 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
-game=${GAME:-build/lumen-drift} bare=build/lumen-bare-sdl shim=$PWD/build/liblumen-first-present.so
+game=${GAME:-build/lumen-drift} bare=build/lumen-bare-sdl
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+source bench/timing.sh
 
 # CPU share of one core between second 5 and 15 of a windowed run (the menu stands still by then).
 idle_cpu() {
@@ -22,12 +22,6 @@ idle_cpu() {
     sleep 10; t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     kill -INT "$pid" 2>/dev/null; sleep 0.3; kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
     echo "($t1 - $t0) / 10 / $(getconf CLK_TCK) * 100" | bc -l
-}
-# Seconds from the launch to the first presented frame.
-first_present() {
-    local out; out=$(mktemp)
-    LUMEN_BENCH_OUT="$out" LUMEN_BENCH_LAUNCH="${EPOCHREALTIME/./}" LD_PRELOAD="$shim" "$@" >/dev/null 2>&1
-    head -1 "$out"; rm -f "$out"
 }
 # Wall seconds of a whole run, and its peak resident memory (kB).
 wall() { /usr/bin/time -f "%e" "$@" 2>&1 >/dev/null | tail -1; }
